@@ -1,0 +1,23 @@
+include(GoogleTest)
+
+# murv_add_test_dir(<folder under tests/> LIBS <libraries...> [GUI])
+# Every <name>_test.cc below the folder becomes one test program. GUI test programs run under
+# tests/support/gui-run (a virtual X server and a private session bus).
+function(murv_add_test_dir dir)
+  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cc)
+  foreach(source ${sources})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${source})
+    string(REGEX REPLACE "\\.cc$" "" name ${rel})
+    string(REPLACE "/" "_" name ${name})
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} murv_test_support GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
+    set(properties ENVIRONMENT "MURV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    if(ARG_GUI)
+      set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                                               ${CMAKE_SOURCE_DIR}/tests/support/gui-run)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  endforeach()
+endfunction()
