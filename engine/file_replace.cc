@@ -1,0 +1,69 @@
+#include "engine/file_replace.h"
+
+#include "engine/platform/file_sync.h"
+#include "engine/platform/io_error.h"
+#include "engine/platform/output_file.h"
+
+namespace murv {
+namespace {
+
+// Writes every byte, repeating interrupted writes; a write that takes nothing would never end.
+std::error_code write_all(platform::OutputFile& file, std::span<const unsigned char> bytes) {
+  while (!bytes.empty()) {
+    const auto taken = file.write(bytes);
+    if (!taken) {
+      if (taken.error() == std::errc::interrupted) {
+        continue;
+      }
+      return taken.error();
+    }
+    if (*taken == 0) {
+      return platform::IoFailure::WriteZero;
+    }
+    bytes = bytes.subspan(*taken);
+  }
+  return {};
+}
+
+std::error_code write_temporary(const std::filesystem::path& temporary,
+                                std::span<const unsigned char> bytes, FileMode mode) {
+  auto file = platform::OutputFile::create(temporary);
+  if (!file) {
+    return file.error();
+  }
+  if (mode == FileMode::Executable) {
+    if (const std::error_code error = file->make_executable()) {
+      return error;
+    }
+  }
+  if (const std::error_code error = write_all(*file, bytes)) {
+    return error;
+  }
+  if (const std::error_code error = file->sync()) {
+    return error;
+  }
+  return file->close();
+}
+
+}  // namespace
+
+std::error_code replace_file(const std::filesystem::path& target,
+                             const std::filesystem::path& temporary,
+                             std::span<const unsigned char> bytes, FileMode mode) {
+  if (const std::error_code error = write_temporary(temporary, bytes, mode)) {
+    return error;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    // The standard library reports POSIX errors in the generic category; they share their values
+    // with the system category, in which every other failure here is reported.
+    if (error.category() == std::generic_category()) {
+      error = std::error_code(error.value(), std::system_category());
+    }
+    return error;
+  }
+  return platform::sync_folder(target.parent_path());
+}
+
+}  // namespace murv
