@@ -25,9 +25,11 @@ std::error_code write_all(platform::OutputFile& file, std::span<const unsigned c
   return {};
 }
 
-std::error_code write_temporary(const std::filesystem::path& temporary,
-                                std::span<const unsigned char> bytes, FileMode mode) {
-  auto file = platform::OutputFile::create(temporary);
+}  // namespace
+
+std::error_code write_whole_file(const std::filesystem::path& path,
+                                 std::span<const unsigned char> bytes, FileMode mode) {
+  auto file = platform::OutputFile::create(path);
   if (!file) {
     return file.error();
   }
@@ -45,12 +47,10 @@ std::error_code write_temporary(const std::filesystem::path& temporary,
   return file->close();
 }
 
-}  // namespace
-
 std::error_code replace_file(const std::filesystem::path& target,
                              const std::filesystem::path& temporary,
                              std::span<const unsigned char> bytes, FileMode mode) {
-  if (const std::error_code error = write_temporary(temporary, bytes, mode)) {
+  if (const std::error_code error = write_whole_file(temporary, bytes, mode)) {
     return error;
   }
   std::error_code error;

@@ -11,6 +11,12 @@ enum class FileMode {
   Executable,  // also runnable as a program (the replacement of the application's own executable)
 };
 
+// Writes `bytes` to the file at `path` (created, or cut to zero length), flushes it to the disk
+// and closes it. Gives the first failure, as replace_file does; whatever was written stays.
+[[nodiscard]] std::error_code write_whole_file(const std::filesystem::path& path,
+                                               std::span<const unsigned char> bytes,
+                                               FileMode mode = FileMode::Regular);
+
 // Replaces the file at `target` with `bytes` so that it holds either its old content or all of
 // the new one, never a part: the bytes go to `temporary` (created, or cut to zero length), which
 // is flushed to the disk, closed and renamed over `target` in one step; then the folder is

@@ -66,6 +66,15 @@ TEST_F(ReplaceFile, ExecutableModeMakesTheFileRunnable) {
   EXPECT_EQ(test::read_all(target), "#!/bin/sh\nexit 7\n");
 }
 
+TEST_F(ReplaceFile, WholeFileWriteCutsAnOldFileInPlace) {
+  const fs::path path = temp_.write("app.new.exe", "an old file that is longer than the new one");
+  ASSERT_FALSE(write_whole_file(path, bytes_of("#!/bin/sh\n"), FileMode::Executable));
+  EXPECT_EQ(test::read_all(path), "#!/bin/sh\n");
+  EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(write_whole_file(temp_ / "missing/app", bytes_of("x")),
+            std::error_code(ENOENT, std::system_category()));
+}
+
 TEST_F(ReplaceFile, FailuresLeaveTheTargetAlone) {
   const fs::path kept = temp_.write("kept/file.bin", "old");
   const fs::path busy_folder = temp_.make_dir("kept/file.bin.tmp/inner");
