@@ -55,6 +55,7 @@ inline constexpr std::string_view settings_expecting = "struct Settings";
 // Writes the record as the whole settings file, creating its folders. The file is replaced in
 // one step through settings.json.tmp beside it, so an interrupted save leaves the old file. A
 // settings file marked read-only is not replaced. Failure: the platform's own error text.
+// Two saves at once would share the temporary file, so writers go through SettingsStore.
 [[nodiscard]] Result<void> save_settings(const Settings& settings);
 
 }  // namespace murv
