@@ -1,6 +1,7 @@
 #include "engine/platform/input_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,23 @@ std::expected<std::size_t, std::error_code> InputFile::read(std::span<unsigned c
     return std::unexpected(std::error_code(errno, std::system_category()));
   }
   return static_cast<std::size_t>(got);
+}
+
+std::expected<std::size_t, std::error_code> InputFile::read_at(std::uint64_t offset,
+                                                               std::span<unsigned char> buffer) {
+  const ssize_t got = ::pread(handle_, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+  if (got < 0) {
+    return std::unexpected(std::error_code(errno, std::system_category()));
+  }
+  return static_cast<std::size_t>(got);
+}
+
+std::expected<std::uint64_t, std::error_code> InputFile::size() const {
+  struct stat status {};
+  if (::fstat(handle_, &status) != 0) {
+    return std::unexpected(std::error_code(errno, std::system_category()));
+  }
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 }  // namespace murv::platform
