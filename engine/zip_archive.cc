@@ -3,7 +3,9 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/text.h"
 
@@ -32,6 +34,12 @@ struct ZipArchive::Input {
   std::uint64_t size = 0;
   std::uint64_t position = 0;
   zip_error_t error{};
+  // libzip reads a central directory that does not fit its first read in small pieces, a header
+  // and then a name for each entry; serving those from one block of the file saves a system call
+  // for each.
+  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+  std::vector<unsigned char> block;
+  std::uint64_t block_start = 0;
 
   Input() { zip_error_init(&error); }
   ~Input() { zip_error_fini(&error); }
@@ -91,8 +99,33 @@ struct ZipArchive::Input {
     if (position >= size) {
       return 0;
     }
-    const std::uint64_t wanted = std::min<std::uint64_t>(length, size - position);
-    auto got = file->read_at(position, {data, static_cast<std::size_t>(wanted)});
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, size - position));
+    const bool in_block =
+        position >= block_start && position + wanted <= block_start + block.size();
+    if (!in_block && wanted >= BLOCK_SIZE) {
+      return read_from_file(data, wanted);
+    }
+    if (!in_block) {
+      block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK_SIZE, size - position)));
+      auto got = file->read_at(position, block);
+      if (!got) {
+        block.clear();
+        zip_error_set(&error, ZIP_ER_READ, got.error().value());
+        return -1;
+      }
+      block.resize(*got);
+      block_start = position;
+    }
+    const std::size_t count = std::min<std::size_t>(
+        wanted, static_cast<std::size_t>(block_start + block.size() - position));
+    std::memcpy(data, block.data() + (position - block_start), count);
+    position += count;
+    return static_cast<zip_int64_t>(count);
+  }
+
+  zip_int64_t read_from_file(unsigned char* data, std::size_t wanted) {
+    auto got = file->read_at(position, {data, wanted});
     if (!got) {
       zip_error_set(&error, ZIP_ER_READ, got.error().value());
       return -1;
