@@ -243,6 +243,18 @@ TEST_F(PackageMetaTest, OtherEntriesAreNeverRead) {
   EXPECT_EQ(meta->version, "1.0.0");
 }
 
+TEST_F(PackageMetaTest, LargeDirectoryReadsAlikeFromMemoryAndFromAFile) {
+  // A directory of several 64 KiB blocks, which libzip reads from the file in small pieces.
+  ZipBuilder builder;
+  for (int i = 0; i < 3000; ++i) {
+    builder.add("res/some/folder/file_" + std::to_string(i) + ".txt", std::to_string(i));
+  }
+  builder.add("meta.xml", test::meta_xml("a.b", "2.3.4"));
+  const Result<PackageMeta> meta = read_both(temp_, builder.build());
+  ASSERT_TRUE(meta) << meta.error();
+  EXPECT_EQ(meta->version, "2.3.4");
+}
+
 std::size_t open_descriptor_count() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
