@@ -55,7 +55,8 @@ Result<std::uint64_t> unsigned_value(const json& value, std::uint64_t max, std::
   }
   if (value.is_number_integer()) {
     return fail("invalid value: integer `" + std::to_string(value.get<std::int64_t>()) +
-                "`, expected " + (max == std::numeric_limits<std::uint64_t>::max() ? "u64" : "u32"));
+                "`, expected " +
+                (max == std::numeric_limits<std::uint64_t>::max() ? "u64" : "u32"));
   }
   return invalid_type(value, max == std::numeric_limits<std::uint64_t>::max() ? "u64" : "u32");
 }
@@ -76,7 +77,8 @@ Result<Fields> read_record(const json& value, const RecordShape& shape) {
   }
   if (value.is_array()) {
     const std::size_t length = value.size();
-    const bool fits = shape.array_form == ArrayForm::ExactLength ? length == count : length <= count;
+    const bool fits =
+        shape.array_form == ArrayForm::ExactLength ? length == count : length <= count;
     if (!fits) {
       return fail("invalid length " + std::to_string(length) + ", expected " +
                   std::string(shape.expecting) + " with " + std::to_string(count) + " elements");
@@ -150,6 +152,30 @@ Result<std::optional<std::string>> text_optional(const json* value, std::string_
     return std::nullopt;
   }
   return text_required(value, name);
+}
+
+Result<const json*> record_optional(const json* value, std::string_view name) {
+  if (value == nullptr || value->is_null()) {
+    return nullptr;
+  }
+  if (value->is_discarded()) {
+    return duplicate_field(name);
+  }
+  return value;
+}
+
+Result<std::span<const json>> list_or_empty(const json* value, std::string_view name) {
+  if (value == nullptr) {
+    return std::span<const json>();
+  }
+  if (value->is_discarded()) {
+    return duplicate_field(name);
+  }
+  if (!value->is_array()) {
+    return invalid_type(*value, "a sequence");
+  }
+  const json::array_t& items = value->get_ref<const json::array_t&>();
+  return std::span<const json>(items.data(), items.size());
 }
 
 }  // namespace murv::json

@@ -57,9 +57,17 @@ class Fields {
                                            std::uint32_t missing);
 [[nodiscard]] Result<std::optional<std::uint64_t>> u64_optional(const nlohmann::json* value,
                                                                 std::string_view name);
-[[nodiscard]] Result<std::string> text_required(const nlohmann::json* value,
-                                                std::string_view name);
+[[nodiscard]] Result<std::string> text_required(const nlohmann::json* value, std::string_view name);
 [[nodiscard]] Result<std::optional<std::string>> text_optional(const nlohmann::json* value,
                                                                std::string_view name);
+
+// A nested record that is optional: nullptr when missing or null, else the value for the nested
+// record's own read_record (which refuses any other kind of value).
+[[nodiscard]] Result<const nlohmann::json*> record_optional(const nlohmann::json* value,
+                                                            std::string_view name);
+// The elements of a list field that defaults to empty: none when missing; null or anything but an
+// array is refused.
+[[nodiscard]] Result<std::span<const nlohmann::json>> list_or_empty(const nlohmann::json* value,
+                                                                    std::string_view name);
 
 }  // namespace murv::json

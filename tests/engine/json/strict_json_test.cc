@@ -112,7 +112,28 @@ TEST(RecordReader, FlagsAndTexts) {
   EXPECT_FALSE(flag_or(&*null, "on", false));
   EXPECT_FALSE(text_optional(&*null, "name").value().has_value());
   auto yes = parse("\"yes\"");
-  EXPECT_EQ(flag_or(&*yes, "on", false).error(), "invalid type: string \"yes\", expected a boolean");
+  EXPECT_EQ(flag_or(&*yes, "on", false).error(),
+            "invalid type: string \"yes\", expected a boolean");
+}
+
+TEST(RecordReader, NestedRecordsAndLists) {
+  auto value = parse(R"({"one":{"a":1},"none":null,"list":[1,2],"twice":[],"twice":[]})",
+                     RepeatedMembers::Mark);
+  ASSERT_TRUE(value);
+  const auto member = [&](const char* name) -> const nlohmann::json* {
+    auto found = value->find(name);
+    return found == value->end() ? nullptr : &*found;
+  };
+  EXPECT_EQ(record_optional(member("one"), "one").value(), member("one"));
+  EXPECT_EQ(record_optional(member("none"), "none").value(), nullptr);
+  EXPECT_EQ(record_optional(nullptr, "gone").value(), nullptr);
+  EXPECT_EQ(record_optional(member("twice"), "twice").error(), "duplicate field `twice`");
+
+  EXPECT_EQ(list_or_empty(member("list"), "list").value().size(), 2u);
+  EXPECT_TRUE(list_or_empty(nullptr, "gone").value().empty());
+  EXPECT_FALSE(list_or_empty(member("none"), "none"));
+  EXPECT_FALSE(list_or_empty(member("one"), "one"));
+  EXPECT_FALSE(list_or_empty(member("twice"), "twice"));
 }
 
 }  // namespace
