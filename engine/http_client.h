@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One HTTP exchange on libcurl. Every call builds its own easy handle and drops it at the end:
+// no connection, cookie or TLS session lives on from one exchange to the next. The call blocks
+// until the exchange is over; callers run it on a thread of their own.
+namespace murv {
+
+enum class HttpMethod { Get, Post };
+
+struct HttpRequest {
+  HttpMethod method = HttpMethod::Get;
+  std::string url;
+  std::string user_agent;
+  // Refuses every address that is not https, the first one and every redirect target.
+  bool https_only = false;
+  // One deadline for the whole exchange: connecting, TLS, every redirect and the whole body.
+  std::chrono::milliseconds time_limit{0};
+  // Compact JSON text sent as the body, with the header "Content-Type: application/json".
+  std::optional<std::string> json_body;
+  // A PEM certificate trusted besides the system's roots. Only tests set it, to reach a TLS
+  // server on the loopback address; the product trusts the system's roots alone.
+  std::optional<std::string> extra_trusted_pem;
+};
+
+// Where an exchange failed: the client could not be set up; no reply head arrived (connection,
+// TLS, a redirect that cannot be followed, the time limit before the head); or the head of a good
+// reply arrived and its body could not be read whole.
+enum class HttpStage { Build, Send, Body };
+
+struct HttpFailure {
+  HttpStage stage;
+  // The client's one-line description, such as "error sending request for url (<address>)".
+  std::string description;
+};
+
+struct HttpReply {
+  int status = 0;
+  // The whole body of a reply whose status lies in 200..299. The body of any other reply is not
+  // read (nothing in the system looks at it) and stays empty.
+  std::string body;
+};
+
+// The client's descriptions.
+inline constexpr std::string_view BUILDER_ERROR = "builder error";
+inline constexpr std::string_view BODY_ERROR = "request or response body error";
+inline constexpr std::string_view DECODE_ERROR = "error decoding response body";
+[[nodiscard]] std::string send_error_text(std::string_view url);
+[[nodiscard]] std::string redirect_error_text(std::string_view target);
+
+[[nodiscard]] bool is_success_status(int status);
+
+// Sends the request, follows up to 10 redirects and reads the whole reply. The only headers of
+// the caller's are the User-Agent and, with a JSON body, the Content-Type; curl adds Host,
+// Accept: */* and, for a body, Content-Length.
+[[nodiscard]] std::expected<HttpReply, HttpFailure> http_exchange(const HttpRequest& request);
+
+}  // namespace murv
