@@ -56,7 +56,10 @@ std::optional<std::filesystem::path> find_game_exe(const std::filesystem::path& 
 }
 
 bool is_eu_folder(const std::filesystem::path& path) {
-  const std::optional<std::string> name = file_name_text(path);
+  // A trailing separator leaves an empty last element here, while Windows paths end at the
+  // folder's own name; the folder is the same either way.
+  const std::optional<std::string> name =
+      file_name_text(path.has_filename() ? path : path.parent_path());
   if (!name) {
     return false;
   }

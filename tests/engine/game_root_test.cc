@@ -63,6 +63,8 @@ TEST(EuFolder, NamesEuOrContainsUnderscoreEu) {
       {"/games/europe", false},
       {"/games/World_of_Tanks_NA", false},
       {"/games/EU/World_of_Tanks", false},  // only the last component counts
+      {"/games/World_of_Tanks_EU/", true},  // a trailing separator ends no component
+      {"/games/eu//", true},
       {"/", false},
       {"", false},
       {"/games/W_EU\xFF", false},  // not valid Unicode
