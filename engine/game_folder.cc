@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/file_kind.h"
 #include "engine/launcher_files.h"
 #include "engine/platform/drives.h"
 #include "engine/platform/final_path.h"
@@ -28,8 +29,7 @@ void append_games_folder(const std::filesystem::path& games,
   // A failed step ends the listing (the iterator becomes the end).
   for (const std::filesystem::directory_iterator end; listing != end; listing.increment(error)) {
     const std::filesystem::path& entry = listing->path();
-    std::error_code type_error;
-    if (is_game_folder_name(entry) && std::filesystem::is_directory(entry, type_error)) {
+    if (is_game_folder_name(entry) && is_existing_folder(entry)) {
       candidates.push_back(entry);
     }
   }

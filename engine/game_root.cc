@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/file_kind.h"
 #include "engine/file_text.h"
 #include "engine/text.h"
 #include "engine/version_text.h"
@@ -24,16 +25,6 @@ bool contains_any(std::string_view lowered, std::span<const std::string_view> ma
   return std::ranges::any_of(markers, [&](std::string_view marker) {
     return lowered.find(marker) != std::string_view::npos;
   });
-}
-
-bool is_existing_folder(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
-
-bool is_existing_file(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
 }
 
 }  // namespace

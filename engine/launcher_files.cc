@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/env_folder.h"
+#include "engine/file_kind.h"
 #include "engine/file_text.h"
 #include "engine/platform/drives.h"
 #include "engine/text.h"
@@ -31,11 +32,6 @@ std::string_view cut_trailing_separators(std::string_view run) {
     run.remove_suffix(1);
   }
   return run;
-}
-
-bool is_existing_folder(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
 }
 
 // The launcher file's text when its name, size and encoding make it one to read.

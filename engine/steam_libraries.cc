@@ -1,8 +1,8 @@
 #include "engine/steam_libraries.h"
 
-#include <system_error>
 
 #include "engine/env_folder.h"
+#include "engine/file_kind.h"
 #include "engine/file_text.h"
 #include "engine/platform/drives.h"
 #include "engine/platform/steam_registry.h"
@@ -65,11 +65,6 @@ std::string single_backslashes(std::string_view text) {
     }
   }
   return out;
-}
-
-bool is_existing_folder(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
 }
 
 void append_vdf_libraries(const std::filesystem::path& root,

@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string>
-#include <system_error>
 
+#include "engine/file_kind.h"
 #include "engine/platform/environment.h"
 #include "engine/windows_path.h"
 
@@ -38,8 +38,7 @@ std::optional<std::filesystem::path> drive_root(char letter) {
     return std::nullopt;
   }
   std::filesystem::path root = *prefix / "dosdevices" / std::string{lower, ':'};
-  std::error_code error;
-  if (!std::filesystem::is_directory(root, error)) {
+  if (!is_existing_folder(root)) {
     return std::nullopt;
   }
   return root;

@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string>
-#include <system_error>
 
+#include "engine/file_kind.h"
 #include "engine/platform/environment.h"
 
 namespace murv::platform {
@@ -16,8 +16,7 @@ std::vector<std::filesystem::path> steam_registry_roots() {
   }
   for (const char* below_home : {".local/share/Steam", ".steam/steam"}) {
     std::filesystem::path root = std::filesystem::path(*home) / below_home;
-    std::error_code error;
-    if (std::filesystem::is_directory(root, error)) {
+    if (is_existing_folder(root)) {
       roots.push_back(std::move(root));
     }
   }

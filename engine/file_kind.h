@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+// What kind of thing a path names, as the game search asks it. Links are followed, and a path
+// that cannot be looked at (missing, no access) names neither kind.
+namespace murv {
+
+// Whether the path names an existing folder.
+[[nodiscard]] bool is_existing_folder(const std::filesystem::path& path);
+
+// Whether the path names an existing regular file.
+[[nodiscard]] bool is_existing_file(const std::filesystem::path& path);
+
+}  // namespace murv
