@@ -8,6 +8,7 @@
 #include "engine/file_text.h"
 #include "engine/platform/drives.h"
 #include "engine/text.h"
+#include "engine/windows_path.h"
 
 namespace murv {
 namespace {
@@ -97,13 +98,7 @@ std::vector<std::string> scan_drive_paths(std::string_view text) {
     }
     const std::string_view run = cut_trailing_separators(text.substr(at, end - at));
     if (ascii_lower(run).find("world_of_tanks") != std::string::npos) {
-      std::string path(run);
-      for (char& c : path) {
-        if (c == '/') {
-          c = '\\';
-        }
-      }
-      found.push_back(std::move(path));
+      found.push_back(with_backslashes(run));
     }
     at = end;
   }

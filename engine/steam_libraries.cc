@@ -1,12 +1,12 @@
 #include "engine/steam_libraries.h"
 
-
 #include "engine/env_folder.h"
 #include "engine/file_kind.h"
 #include "engine/file_text.h"
 #include "engine/platform/drives.h"
 #include "engine/platform/steam_registry.h"
 #include "engine/text.h"
+#include "engine/windows_path.h"
 
 namespace murv {
 namespace {
@@ -43,16 +43,11 @@ std::optional<std::string> reg_sz_value(std::string_view line) {
   if (!after_type) {
     return std::nullopt;
   }
-  std::string value(trim_unicode(*after_type));
+  const std::string_view value = trim_unicode(*after_type);
   if (value.empty()) {
     return std::nullopt;
   }
-  for (char& c : value) {
-    if (c == '/') {
-      c = '\\';
-    }
-  }
-  return value;
+  return with_backslashes(value);
 }
 
 std::string single_backslashes(std::string_view text) {

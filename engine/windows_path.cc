@@ -31,18 +31,22 @@ std::optional<DrivePathText> parse_drive_path(std::string_view text) {
   return parsed;
 }
 
+std::string with_backslashes(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '/') {
+      c = '\\';
+    }
+  }
+  return out;
+}
+
 std::string windows_display_text(std::string_view path_text) {
   constexpr std::string_view verbatim = R"(\\?\)";
   if (path_text.starts_with(verbatim)) {
     path_text.remove_prefix(verbatim.size());
   }
-  std::string shown(path_text);
-  for (char& c : shown) {
-    if (c == '/') {
-      c = '\\';
-    }
-  }
-  return shown;
+  return with_backslashes(path_text);
 }
 
 }  // namespace murv

@@ -20,6 +20,9 @@ struct DrivePathText {
 // any other text.
 [[nodiscard]] std::optional<DrivePathText> parse_drive_path(std::string_view text);
 
+// The text with every "/" turned into "\", the separator that Windows itself writes.
+[[nodiscard]] std::string with_backslashes(std::string_view text);
+
 // The text under which Windows shows a path: the verbatim prefix \\?\ removed, then every "/"
 // turned into "\".
 [[nodiscard]] std::string windows_display_text(std::string_view path_text);
