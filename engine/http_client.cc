@@ -44,7 +44,37 @@ struct Transfer {
   bool final_head = false;  // the completed head is the reply's own
   bool stopped_at_head = false;
   std::string body;
+  // Kept over the whole transfer:
+  CURL* handle = nullptr;
+  long redirect_heads = 0;      // completed heads that asked for a redirect
+  std::string redirect_target;  // the last one's Location, resolved (as sent when it cannot be)
 };
+
+// An address as curl understands it, resolved against `base` when one is given; none when it
+// does not parse.
+std::optional<std::string> parsed_url(const std::string& text, const std::string* base = nullptr) {
+  Url url(curl_url());
+  if (!url ||
+      (base != nullptr && curl_url_set(url.get(), CURLUPART_URL, base->c_str(), 0) != CURLUE_OK)) {
+    return std::nullopt;
+  }
+  char* out = nullptr;
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(url.get(), CURLUPART_URL, &out, CURLU_NO_DEFAULT_PORT) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  std::string result(out);
+  curl_free(out);
+  return result;
+}
+
+std::string info_text(CURL* handle, CURLINFO what) {
+  char* text = nullptr;
+  if (curl_easy_getinfo(handle, what, &text) != CURLE_OK || text == nullptr) {
+    return {};
+  }
+  return text;
+}
 
 std::string_view without_line_end(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
@@ -82,6 +112,11 @@ void on_head_end(Transfer& t) {
   t.head_complete = true;
   // curl follows every 3xx head with a Location by itself; 1xx heads only precede the reply.
   t.final_head = t.status >= 200 && !is_redirect(t);
+  if (is_redirect(t)) {
+    ++t.redirect_heads;
+    const std::string origin = info_text(t.handle, CURLINFO_EFFECTIVE_URL);
+    t.redirect_target = parsed_url(t.location, &origin).value_or(t.location);
+  }
   if (t.final_head && !is_success_status(t.status)) {
     t.stopped_at_head = true;
   }
@@ -93,8 +128,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   const std::string_view line = without_line_end(std::string_view(data, length));
   if (line.starts_with("HTTP/")) {
     // A new head: after a 1xx head or a redirect, nothing of the earlier one counts.
-    t = Transfer{};
-    t.status = status_of(line);
+    Transfer next;
+    next.handle = t.handle;
+    next.redirect_heads = t.redirect_heads;
+    next.redirect_target = std::move(t.redirect_target);
+    next.status = status_of(line);
+    t = std::move(next);
     return length;
   }
   if (t.head_complete || t.status == 0) {
@@ -130,47 +169,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return length;
 }
 
-// The address as the client understands it, or none when it does not parse.
-std::optional<std::string> normalized_url(std::string_view text) {
-  Url url(curl_url());
-  if (!url) {
-    return std::nullopt;
-  }
-  const std::string copy(text);
-  if (curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  char* out = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_URL, &out, CURLU_NO_DEFAULT_PORT) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  std::string result(out);
-  curl_free(out);
-  return result;
-}
-
-// A Location resolved against the address that sent it, as curl resolves it.
-std::string resolve_location(const std::string& base, const std::string& location) {
-  Url url(curl_url());
-  char* out = nullptr;
-  if (url && curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-      curl_url_set(url.get(), CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(url.get(), CURLUPART_URL, &out, CURLU_NO_DEFAULT_PORT) == CURLUE_OK) {
-    std::string result(out);
-    curl_free(out);
-    return result;
-  }
-  return location;
-}
-
-std::string info_text(CURL* handle, CURLINFO what) {
-  char* text = nullptr;
-  if (curl_easy_getinfo(handle, what, &text) != CURLE_OK || text == nullptr) {
-    return {};
-  }
-  return text;
-}
-
 bool is_address_refusal(CURLcode code) {
   return code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT;
 }
@@ -191,23 +189,18 @@ std::expected<HttpReply, HttpFailure> classify(CURLcode code, CURL* handle, cons
   }
   long followed = 0;
   curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &followed);
-  const std::string current = followed > 0 ? info_text(handle, CURLINFO_EFFECTIVE_URL) : url;
-  if (code == CURLE_TOO_MANY_REDIRECTS || (t.head_complete && is_redirect(t))) {
-    // The last head asked for a redirect that was not taken: too many of them, or a target
-    // that curl refused before connecting.
-    const std::string target = code == CURLE_TOO_MANY_REDIRECTS || is_address_refusal(code)
-                                   ? resolve_location(current, t.location)
-                                   : std::string();
-    if (!target.empty()) {
-      return std::unexpected(send_failure(redirect_error_text(target)));
-    }
+  // The last complete head asked for a redirect and no later head began.
+  const bool redirect_pending = t.head_complete && is_redirect(t);
+  if (code == CURLE_TOO_MANY_REDIRECTS ||
+      (redirect_pending && (followed < t.redirect_heads || is_address_refusal(code)))) {
+    // A redirect that was not taken: one too many, a Location that cannot be used, or a target
+    // that is refused (https-only, another scheme) before anything is connected.
+    return std::unexpected(send_failure(redirect_error_text(t.redirect_target)));
   }
   if (followed > 0) {
-    // A redirect was taken and the new address could not be used or reached.
-    if (is_address_refusal(code)) {
-      return std::unexpected(send_failure(redirect_error_text(current)));
-    }
-    return std::unexpected(send_failure(send_error_text(current)));
+    // A redirect was taken and its target could not be reached.
+    return std::unexpected(
+        send_failure(send_error_text(info_text(handle, CURLINFO_EFFECTIVE_URL))));
   }
   if (is_address_refusal(code)) {
     return std::unexpected(send_failure(std::string(BUILDER_ERROR)));
@@ -291,8 +284,9 @@ std::expected<HttpReply, HttpFailure> http_exchange(const HttpRequest& request) 
     return build_failure();
   }
   Transfer transfer;
+  transfer.handle = handle.get();
   // An address that does not parse fails when it is sent, as any address the client cannot use.
-  const std::optional<std::string> url = normalized_url(request.url);
+  const std::optional<std::string> url = parsed_url(request.url);
   if (!url) {
     return std::unexpected(send_failure(std::string(BUILDER_ERROR)));
   }

@@ -151,11 +151,17 @@ TEST(HttpClient, RedirectsThatCannotBeFollowedNameTheirTarget) {
   const std::string closed = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port());
   site.on("/away", redirect_reply(closed + "/there"));
   site.on("/ftp", redirect_reply("ftp://127.0.0.1/file"));
+  site.on("/bad", redirect_reply("http://[bad"));
+  site.on("/blank", redirect_reply(""));
 
   EXPECT_EQ(failure_of(http_exchange(get(site.url("/loop")))),
             "send: error following redirect for url (" + site.url("/loop") + ")");
   EXPECT_EQ(failure_of(http_exchange(get(site.url("/ftp")))),
             "send: error following redirect for url (ftp://127.0.0.1/file)");
+  EXPECT_EQ(failure_of(http_exchange(get(site.url("/bad")))),
+            "send: error following redirect for url (http://[bad)");
+  // Without a Location there is nothing to follow: the redirect is the reply.
+  EXPECT_EQ(failure_of(http_exchange(get(site.url("/blank")))), "reply 302");
   // A target that is refused when connecting is a send failure at that target.
   EXPECT_EQ(failure_of(http_exchange(get(site.url("/away"), SHORT_LIMIT))),
             "send: error sending request for url (" + closed + "/there)");
