@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "murv/build_config.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/temp_dir.h"
@@ -130,6 +133,26 @@ TEST(SiteApi, RequestsCarryOnlyTheUserAgentAndForAPostTheContentType) {
   EXPECT_EQ(requests[1].body, R"({"ingestKey":"k"})");
   EXPECT_THAT(requests[1].header_names,
               ElementsAre("Accept", "Content-Length", "Content-Type", "Host", "User-Agent"));
+}
+
+// Requests share nothing: many at once, each on its own thread and client, all get their reply.
+TEST(SiteApi, RequestsRunSideBySide) {
+  LoopbackSite site;
+  site.on("/api/client-mod/stream-health", json_reply(R"({"alarm":false})"));
+  ScopedEnv env("MURV_API_BASE", site.base());
+  constexpr int COUNT = 16;
+  std::vector<int> statuses(COUNT, 0);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < COUNT; ++i) {
+      threads.emplace_back([&statuses, i] {
+        auto reply = site_request(SiteEndpoint::StreamHealth, "{\"n\":" + std::to_string(i) + "}");
+        statuses[i] = reply ? reply->status : -1;
+      });
+    }
+  }
+  EXPECT_EQ(statuses, std::vector<int>(COUNT, 200));
+  EXPECT_EQ(site.requests().size(), static_cast<std::size_t>(COUNT));
 }
 
 TEST(SiteApi, AnHttpsBaseThatCannotBeReachedIsASendFailure) {
