@@ -2,11 +2,13 @@
 
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/file_replace.h"
 #include "engine/platform/io_error.h"
 #include "engine/platform/process.h"
+#include "engine/platform/remove_file.h"
 #include "engine/platform/self_exe.h"
 #include "engine/platform/user_folders.h"
 
@@ -34,8 +36,7 @@ std::string io_text(std::error_code error) {
 }
 
 void remove_ignoring_errors(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  std::ignore = platform::remove_file(path);
 }
 
 }  // namespace
@@ -135,8 +136,7 @@ bool AppUpdater::try_remove_old_file(const std::filesystem::path& old_file) {
   if (error || !std::filesystem::exists(status)) {
     return true;
   }
-  std::filesystem::remove(old_file, error);
-  return !error;
+  return !platform::remove_file(old_file);
 }
 
 }  // namespace murv

@@ -176,8 +176,9 @@ TEST_F(AppUpdate, FailedRenameOfTheNewFileRollsBack) {
 class Cleanup : public AppUpdate {};
 
 TEST_F(Cleanup, RemovesTheOldFileOnceThePreviousProcessLetsGo) {
-  // A folder with a file in it cannot be removed, as the old file cannot while the previous
-  // process runs from it; the "process" ends during the third pause.
+  // A folder in the old file's place cannot be removed as a file, as the old file cannot while
+  // the previous process runs from it; the "process" lets go during the third pause, when the
+  // folder gives way to a plain file.
   fs::create_directories(files_.old_file / "held");
   temp_.write("apps/murv-updater.new.exe", "a new file left behind");
   int pauses = 0;
@@ -185,7 +186,9 @@ TEST_F(Cleanup, RemovesTheOldFileOnceThePreviousProcessLetsGo) {
                       .retry_pause =
                           [&] {
                             if (++pauses == 3) {
-                              fs::remove(files_.old_file / "held");
+                              fs::remove_all(files_.old_file);
+                              temp_.write(files_.old_file.lexically_relative(temp_.path()),
+                                          "previous version, no longer held");
                             }
                           }});
   updater.cleanup_update_leftovers();
