@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "config/app_context.h"
+#include "desktop/application.h"
+#include "desktop/gtk/app_origin.h"
+#include "desktop/gtk/main_queue.h"
+#include "desktop/task_runtime.h"
+
+namespace murv::desktop::gtk {
+
+class WebWindow;
+
+}  // namespace murv::desktop::gtk
+
+namespace murv::desktop {
+
+// The GTK backend's state of one application. Created by Builder::build on the main thread and
+// shared by every AppHandle and Window; the fields marked "main thread" are touched only there.
+struct AppCore : std::enable_shared_from_this<AppCore> {
+  AppCore();
+  ~AppCore();
+
+  config::AppContext context;
+  Builder::Parts parts;
+  std::thread::id main_thread;
+  std::shared_ptr<gtk::MainQueue> queue = gtk::MainQueue::create();
+  TaskRuntime runtime;
+
+  // Main thread.
+  std::unique_ptr<gtk::AppOrigin> origin;
+  WebKitWebContext* web_context = nullptr;
+  std::map<std::string, std::unique_ptr<gtk::WebWindow>, std::less<>> windows;
+  GMainLoop* loop = nullptr;
+  bool exit_requested = false;
+  int exit_code = 0;
+  bool has_run = false;
+  bool shut_down = false;
+
+  // Any thread: the labels of the windows that exist.
+  mutable std::mutex labels_mutex;
+  std::set<std::string> open_labels;
+
+  [[nodiscard]] gtk::WebWindow* find_window(std::string_view label) const;
+  [[nodiscard]] bool has_window(std::string_view label) const;
+  // Main thread: ends the run loop with `code` (the first request's code counts).
+  void request_exit(int code);
+  // Main thread: called by a window once it has closed.
+  void window_closed(std::string_view label);
+  // Main thread: a call from a window's page, as the page's bridge sent it.
+  void page_call(gtk::WebWindow& window, std::string_view message);
+  // Main thread: runs `script` in every page of the app origin, in call order.
+  void run_in_pages(const std::string& script);
+  // Main thread: ends everything the application holds, once: the main-thread queue, the
+  // runtime (stop requested, threads joined), the windows, the app origin and the web context.
+  void shutdown();
+};
+
+}  // namespace murv::desktop

@@ -1,0 +1,95 @@
+// The page's bridge to the application, run in the top frame of every page of the app origin
+// before the page's own script. It defines the global object `nativeBridge`:
+//   nativeBridge.core.invoke(name, payload) -> Promise, settled once by the application
+//   nativeBridge.event.listen(name, handler) -> Promise<unlisten function>; handler({ event, payload })
+// The application answers through the hidden object `__murvBridge`, which it reaches by running
+// scripts in the page.
+(() => {
+  'use strict';
+  if (Object.prototype.hasOwnProperty.call(window, 'nativeBridge')) {
+    return;
+  }
+  const channel = window.webkit.messageHandlers.murv;
+  const post = channel.postMessage.bind(channel);
+  const pending = new Map();
+  const listeners = new Map();
+  let nextCall = 1;
+  let nextListener = 1;
+  const EVENT_NAME = /^[A-Za-z0-9\-/:_]+$/;
+
+  function invoke(name, payload) {
+    return new Promise((resolve, reject) => {
+      const id = nextCall++;
+      let message;
+      try {
+        message = JSON.stringify({ id, cmd: String(name), payload: payload === undefined ? {} : payload });
+      } catch (error) {
+        reject(String(error));
+        return;
+      }
+      pending.set(id, { resolve, reject });
+      post(message);
+    });
+  }
+
+  async function listen(event, handler) {
+    if (typeof event !== 'string' || !EVENT_NAME.test(event)) {
+      throw 'invalid event name';
+    }
+    if (typeof handler !== 'function') {
+      throw 'the handler must be a function';
+    }
+    await invoke('plugin:event|listen', { event });
+    const id = nextListener++;
+    if (!listeners.has(event)) {
+      listeners.set(event, new Map());
+    }
+    listeners.get(event).set(id, handler);
+    return () => {
+      const handlers = listeners.get(event);
+      if (handlers && handlers.delete(id)) {
+        invoke('plugin:event|unlisten', { event }).catch(() => {});
+      }
+    };
+  }
+
+  function settle(id, resolved, text) {
+    const call = pending.get(id);
+    if (!call) {
+      return;
+    }
+    pending.delete(id);
+    let value;
+    try {
+      value = JSON.parse(text);
+    } catch (error) {
+      call.reject(String(error));
+      return;
+    }
+    (resolved ? call.resolve : call.reject)(value);
+  }
+
+  function emit(event, text) {
+    const handlers = listeners.get(event);
+    if (!handlers || handlers.size === 0) {
+      return;
+    }
+    const payload = JSON.parse(text);
+    for (const handler of Array.from(handlers.values())) {
+      try {
+        handler({ event, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  Object.defineProperty(window, '__murvBridge', { value: Object.freeze({ settle, emit }) });
+  Object.defineProperty(window, 'nativeBridge', {
+    value: Object.freeze({
+      core: Object.freeze({ invoke }),
+      event: Object.freeze({ listen }),
+    }),
+    enumerable: true,
+  });
+})();

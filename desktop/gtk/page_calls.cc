@@ -1,0 +1,168 @@
+#include "desktop/command.h"
+#include "desktop/gtk/app_core.h"
+#include "desktop/gtk/bridge_text.h"
+#include "desktop/gtk/web_window.h"
+#include "desktop/page_operation.h"
+#include "desktop/url_scope.h"
+#include "engine/json/strict_json.h"
+
+namespace murv::desktop {
+namespace {
+
+using Json = nlohmann::json;
+
+// The reply of one page call: the answer goes back through the main thread to the page of the
+// window that made the call (when it still shows the app origin).
+Reply reply_to(const std::shared_ptr<AppCore>& core, std::string label, std::uint64_t call) {
+  return Reply([weak = std::weak_ptr<AppCore>(core), label = std::move(label), call](
+                   bool resolved, std::string json_text) {
+    const std::shared_ptr<AppCore> owner = weak.lock();
+    if (!owner) {
+      return;
+    }
+    std::string script = gtk::settle_script(call, resolved, json_text);
+    owner->queue->push([weak, label, script = std::move(script)] {
+      if (const std::shared_ptr<AppCore> core = weak.lock()) {
+        if (gtk::WebWindow* window = core->find_window(label)) {
+          window->run_script(script);
+        }
+      }
+    });
+  });
+}
+
+Result<Json> window_operation(std::string_view name, gtk::WebWindow& window) {
+  GtkWindow* gtk_window = window.gtk_window();
+  if (name == "title") {
+    const char* title = gtk_window_get_title(gtk_window);
+    return Json(title != nullptr ? title : "");
+  }
+  if (name == "is_visible") {
+    return Json(window.is_visible());
+  }
+  if (name == "is_resizable") {
+    return Json(static_cast<bool>(gtk_window_get_resizable(gtk_window)));
+  }
+  if (name == "is_maximizable") {
+    return Json(window.config().maximizable && gtk_window_get_resizable(gtk_window));
+  }
+  if (name == "is_minimizable") {
+    return Json(window.config().minimizable);
+  }
+  if (name == "is_closable") {
+    return Json(static_cast<bool>(gtk_window_get_deletable(gtk_window)));
+  }
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window));
+  if (name == "scale_factor") {
+    return Json(scale);
+  }
+  // name == "inner_size": the page's area in physical pixels.
+  GtkAllocation area;
+  gtk_widget_get_allocation(GTK_WIDGET(window.web_view()), &area);
+  return Json{{"width", area.width * scale}, {"height", area.height * scale}};
+}
+
+Result<Json> open_url_operation(AppCore& core, const config::WindowPermissions& permissions,
+                                const Json& payload) {
+  const Json* url = nullptr;
+  if (payload.is_object()) {
+    if (const auto found = payload.find("url"); found != payload.end()) {
+      url = &*found;
+    }
+  }
+  if (url == nullptr) {
+    return fail(
+        "invalid args `url` for command `open_url`: command open_url missing required key "
+        "url");
+  }
+  if (!url->is_string()) {
+    return fail("invalid args `url` for command `open_url`: invalid type: expected a string");
+  }
+  const std::string& address = url->get_ref<const std::string&>();
+  if (!url_allowed(address, permissions.open_url_allow, permissions.open_url_deny)) {
+    return fail(url_not_allowed(address));
+  }
+  MURV_TRY(core.parts.opener(address));
+  return Json(nullptr);
+}
+
+Result<Json> event_operation(const Json& payload) {
+  const auto found = payload.is_object() ? payload.find("event") : payload.end();
+  if (!payload.is_object() || found == payload.end() || !found->is_string() ||
+      !gtk::is_event_name(found->get_ref<const std::string&>())) {
+    return fail("invalid event name");
+  }
+  return Json(nullptr);
+}
+
+Result<Json> run_operation(AppCore& core, gtk::WebWindow& window,
+                           const config::Operation& operation, const Json& payload) {
+  const config::WindowPermissions* permissions = core.context.permissions_of(window.label());
+  if (permissions == nullptr || !permissions->allows(operation.facility, operation.name)) {
+    return fail(operation_not_allowed(operation));
+  }
+  if (!is_offered(operation)) {
+    return fail(command_not_found(std::string(OPERATION_PREFIX) + std::string(operation.facility) +
+                                  "|" + std::string(operation.name)));
+  }
+  if (operation.facility == "app") {
+    const config::AppContext& context = core.context;
+    return Json(operation.name == "name"      ? context.product_name
+                : operation.name == "version" ? context.version
+                                              : context.identifier);
+  }
+  if (operation.facility == "event") {
+    return event_operation(payload);
+  }
+  if (operation.facility == "window") {
+    return window_operation(operation.name, window);
+  }
+  return open_url_operation(core, *permissions, payload);
+}
+
+}  // namespace
+
+void AppCore::page_call(gtk::WebWindow& window, std::string_view message) {
+  Result<Json> parsed = murv::json::parse(message);
+  if (!parsed || !parsed->is_object()) {
+    return;
+  }
+  const Json& call = *parsed;
+  const auto id = call.find("id");
+  const auto name = call.find("cmd");
+  if (id == call.end() || !id->is_number_unsigned()) {
+    return;
+  }
+  Reply reply = reply_to(shared_from_this(), window.label(), id->get<std::uint64_t>());
+  if (name == call.end() || !name->is_string()) {
+    reply.reject("invalid call");
+    return;
+  }
+  const std::string& command = name->get_ref<const std::string&>();
+  const auto found = call.find("payload");
+  Json payload = found != call.end() ? *found : Json::object();
+
+  if (command.starts_with(OPERATION_PREFIX)) {
+    const std::optional<config::Operation> operation = parse_operation(command);
+    if (!operation) {
+      reply.reject(command_not_found(command));
+      return;
+    }
+    Result<Json> answer = run_operation(*this, window, *operation, payload);
+    if (answer) {
+      reply.resolve(*answer);
+    } else {
+      reply.reject(answer.error());
+    }
+    return;
+  }
+
+  CommandRequest request{command, std::move(payload), Window(shared_from_this(), window.label()),
+                         std::move(reply)};
+  const bool taken = parts.invoke && parts.invoke(request);
+  if (!taken) {
+    request.reply.reject(command_not_found(request.name));
+  }
+}
+
+}  // namespace murv::desktop

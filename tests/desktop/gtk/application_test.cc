@@ -1,0 +1,182 @@
+// The run loop, the main-thread queue, the typed state and the runtime of a real application.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+
+#include "desktop/application.h"
+#include "tests/desktop/app_driver.h"
+#include "tests/desktop/test_app.h"
+#include "tests/support/temp_dir.h"
+
+namespace murv::desktop {
+namespace {
+
+using test::AppDriver;
+
+struct Counter {
+  explicit Counter(int start) : value(start) {}
+  std::mutex mutex;
+  int value;
+};
+
+TEST(Application, ExitRequestEndsTheLoopWithItsCode) {
+  const test::TestPage page = test::standard_test_page();
+  const int code =
+      test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
+        ASSERT_TRUE(driver.wait_for_page());
+        driver.app().exit(7);
+        driver.app().exit(3);  // the first request counts
+      });
+  EXPECT_EQ(code, 7);
+}
+
+TEST(Application, ClosingTheLastWindowEndsTheLoopWithZero) {
+  const test::TestPage page = test::standard_test_page();
+  std::atomic<bool> destroyed = false;
+  Builder builder;
+  builder.on_window_event([&](const Window& window, WindowEvent& event) {
+    if (event.kind() == WindowEventKind::Destroyed && window.label() == "main") {
+      destroyed = true;
+    }
+  });
+  std::optional<Result<void>> after_close;
+  const int code = test::run_with_driver(std::move(builder).build(test::test_context(page)),
+                                         [&](AppDriver& driver) {
+                                           ASSERT_TRUE(driver.wait_for_page());
+                                           ASSERT_TRUE(driver.main_window().request_close());
+                                         });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(Application, MainThreadWorkRunsInOrderAndWaitingFromTheMainThreadDoesNotBlock) {
+  const test::TestPage page = test::standard_test_page();
+  std::vector<int> order;
+  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+    const AppHandle& app = driver.app();
+    EXPECT_FALSE(app.is_main_thread());
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_TRUE(app.dispatch([&order, i] { order.push_back(i); }));
+    }
+    // Work on the main thread that itself waits for main-thread work runs it at once.
+    Result<Result<int>> nested = app.run_on_main([&app] {
+      EXPECT_TRUE(app.is_main_thread());
+      return app.run_on_main([] { return 42; });
+    });
+    ASSERT_TRUE(nested);
+    ASSERT_TRUE(*nested);
+    EXPECT_EQ(**nested, 42);
+    // The waiting call ran after everything dispatched before it.
+    Result<std::size_t> seen = app.run_on_main([&order] { return order.size(); });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, 100u);
+  });
+  ASSERT_EQ(order.size(), 100u);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+  }
+}
+
+TEST(Application, EndedApplicationRefusesWorkInsteadOfBlocking) {
+  const test::TestPage page = test::standard_test_page();
+  Result<Application> app = Builder().build(test::test_context(page));
+  ASSERT_TRUE(app);
+  const AppHandle handle = app->handle();
+  handle.exit(0);
+  EXPECT_EQ(app->run(), 0);
+
+  std::jthread worker([&handle] {
+    EXPECT_FALSE(handle.dispatch([] {}));
+    Result<int> answer = handle.run_on_main([] { return 1; });
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), APP_ENDED);
+    EXPECT_FALSE(handle.window("main"));
+    EXPECT_FALSE(handle.emit("status", nullptr));
+    EXPECT_FALSE(handle.spawn([](std::stop_token) {}));
+    EXPECT_FALSE(Window(handle.core(), "main").show());
+  });
+}
+
+TEST(Application, TypedStateIsRegisteredOncePerTypeAndFoundFromAnyThread) {
+  const test::TestPage page = test::standard_test_page();
+  Builder builder;
+  EXPECT_TRUE(builder.manage<Counter>(5));
+  EXPECT_FALSE(builder.manage<Counter>(9));  // the first value stays
+  test::run_with_driver(std::move(builder).build(test::test_context(page)), [](AppDriver& driver) {
+    Counter* counter = driver.app().state<Counter>();
+    ASSERT_NE(counter, nullptr);
+    {
+      std::lock_guard lock(counter->mutex);
+      EXPECT_EQ(counter->value, 5);
+      ++counter->value;
+    }
+    Result<Counter*> on_main =
+        driver.app().run_on_main([&driver] { return driver.app().state<Counter>(); });
+    ASSERT_TRUE(on_main);
+    EXPECT_EQ(*on_main, counter);
+    EXPECT_EQ(driver.app().state<std::string>(), nullptr);
+  });
+}
+
+TEST(Application, ExitStopsLongTasksAndDropsTheOnesNotStarted) {
+  const test::TestPage page = test::standard_test_page();
+  std::atomic<int> started = 0;
+  std::atomic<int> stopped = 0;
+  std::atomic<int> slept_through = 0;
+  Result<Application> app = Builder().build(test::test_context(page));
+  ASSERT_TRUE(app);
+  const AppHandle handle = app->handle();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(handle.spawn([&](std::stop_token stop) {
+      ++started;
+      if (sleep_for(stop, std::chrono::hours(1))) {
+        ++slept_through;
+      } else {
+        ++stopped;
+      }
+    }));
+  }
+  handle.exit(0);
+  EXPECT_EQ(app->run(), 0);
+  // Every task that had started saw its stop token; the others never ran.
+  EXPECT_LE(started, 3);
+  EXPECT_EQ(stopped, started);
+  EXPECT_EQ(slept_through, 0);
+}
+
+TEST(Application, WindowsAreCreatedFromTheConfiguration) {
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
+    EXPECT_TRUE(driver.app().window("main"));
+    EXPECT_FALSE(driver.app().window("other"));
+    EXPECT_EQ(driver.app().context().identifier, "app.murv.updater");
+  });
+}
+
+TEST(Application, WebViewProfileLivesInTheApplicationsOwnFolder) {
+  test::TempDir local;
+  test::ScopedEnv local_app_data("LOCALAPPDATA", local.path().string());
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    ASSERT_TRUE(
+        driver.js("localStorage.setItem('kept', 'yes'); return localStorage.getItem('kept');"));
+  });
+  const std::filesystem::path profile = local / "Murv" / "updater" / "webview";
+  EXPECT_TRUE(std::filesystem::is_directory(profile / "data")) << profile;
+  // Nothing of the web view went to the engine's default folders below the XDG folders.
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    if (const char* folder = std::getenv(variable)) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find("webkit"), std::string::npos)
+            << entry.path();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace murv::desktop

@@ -1,0 +1,357 @@
+// The page bridge end to end: commands resolved, rejected and unknown, the invalid-argument
+// texts, replies that are dropped, events from worker threads, and the window's permission set
+// over the framework's own operations.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "desktop/application.h"
+#include "murv/build_config.h"
+#include "tests/desktop/app_driver.h"
+#include "tests/desktop/test_app.h"
+
+namespace murv::desktop {
+namespace {
+
+using nlohmann::json;
+using test::AppDriver;
+
+// The outcome of one call from the page: ["resolved", value] or ["rejected", value].
+Result<json> call(const AppDriver& driver, const std::string& name, const std::string& payload) {
+  return driver.js("try { return ['resolved', await nativeBridge.core.invoke('" + name + "'" +
+                   (payload.empty() ? "" : ", " + payload) +
+                   ")]; } catch (e) { return ['rejected', e]; }");
+}
+
+json resolved(json value) {
+  return json{"resolved", std::move(value)};
+}
+json rejected(json value) {
+  return json{"rejected", std::move(value)};
+}
+
+// The test application's commands, the way the shell's dispatcher works: the name is matched on
+// the main thread, the body runs on the runtime.
+class TestCommands {
+ public:
+  bool dispatch(CommandRequest& request) {
+    if (!request.app().is_main_thread()) {
+      off_main_dispatches_++;
+    }
+    const std::string& name = request.name;
+    if (name != "echo" && name != "fail" && name != "set_flag" && name != "drop" &&
+        name != "twice" && name != "raw" && name != "emit_ticks") {
+      return false;
+    }
+    AppHandle app = request.app();
+    return app.spawn(
+        [this, request = std::move(request)](std::stop_token) mutable { run(request); });
+  }
+
+  [[nodiscard]] int off_main_dispatches() const { return off_main_dispatches_; }
+
+ private:
+  void run(CommandRequest& request) {
+    const std::string& name = request.name;
+    if (name == "echo") {
+      request.reply.resolve(request.payload);
+    } else if (name == "fail") {
+      request.reply.reject("Немає звʼязку з " + std::string(SITE_HOST) + ": error sending request");
+    } else if (name == "set_flag") {
+      Result<bool> flag = flag_argument(request, "enabled");
+      if (!flag) {
+        request.reply.reject(flag.error());
+      } else {
+        request.reply.resolve(*flag);
+      }
+    } else if (name == "drop") {
+      Reply taken = std::move(request.reply);  // goes unanswered
+    } else if (name == "twice") {
+      request.reply.resolve(1);
+      request.reply.reject("second answer");
+      request.reply.resolve(2);
+    } else if (name == "raw") {
+      request.reply.resolve_json(R"({"state":"ok","gamePath":null,"text":"</script>\u2028"})");
+    } else if (name == "emit_ticks") {
+      for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(request.app().emit("tick", i));
+      }
+      request.reply.resolve(nullptr);
+    }
+  }
+
+  std::atomic<int> off_main_dispatches_ = 0;
+};
+
+// Records what the URL opener was asked to open, and fails for addresses that say so.
+class FakeOpener {
+ public:
+  UrlOpener opener() {
+    return [this](const std::string& url) -> Result<void> {
+      std::lock_guard lock(mutex_);
+      opened_.push_back(url);
+      if (url.find("fail-to-open") != std::string::npos) {
+        return fail("Failed to launch the browser");
+      }
+      return {};
+    };
+  }
+  std::vector<std::string> opened() {
+    std::lock_guard lock(mutex_);
+    return opened_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> opened_;
+};
+
+Result<Application> build_with(TestCommands& commands, FakeOpener& opener,
+                               const test::TestPage& page) {
+  Builder builder;
+  builder.invoke_handler(
+      [&commands](CommandRequest& request) { return commands.dispatch(request); });
+  builder.url_opener(opener.opener());
+  return std::move(builder).build(test::test_context(page));
+}
+
+TEST(PageCalls, CommandsResolveRejectAndUnknownNamesAreRefused) {
+  const test::TestPage page = test::standard_test_page();
+  TestCommands commands;
+  FakeOpener opener;
+  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    struct Case {
+      const char* name;
+      const char* payload;
+      json expected;
+    };
+    const std::string site(SITE_HOST);
+    const Case cases[] = {
+        {"echo", "{ a: [1, 'х', null], b: { c: true } }",
+         resolved({{"a", {1, "х", nullptr}}, {"b", {{"c", true}}}})},
+        {"echo", "", resolved(json::object())},
+        {"fail", "", rejected("Немає звʼязку з " + site + ": error sending request")},
+        {"raw", "",
+         resolved({{"state", "ok"}, {"gamePath", nullptr}, {"text", "</script>\u2028"}})},
+        {"twice", "", resolved(1)},
+        {"drop", "", rejected(std::string(Reply::DROPPED))},
+        {"nope", "", rejected("Command nope not found")},
+        {"Echo", "", rejected("Command Echo not found")},
+        {"echo ", "", rejected("Command echo  not found")},
+        {"ech", "", rejected("Command ech not found")},
+        {"plugin:", "", rejected("Command plugin: not found")},
+    };
+    for (const Case& c : cases) {
+      Result<json> outcome = call(driver, c.name, c.payload);
+      ASSERT_TRUE(outcome) << c.name << ": " << outcome.error();
+      EXPECT_EQ(*outcome, c.expected) << "command `" << c.name << "` payload " << c.payload;
+    }
+  });
+  EXPECT_EQ(commands.off_main_dispatches(), 0);
+}
+
+TEST(PageCalls, FlagArgumentIsCheckedWithTheInvalidArgumentTexts) {
+  const test::TestPage page = test::standard_test_page();
+  TestCommands commands;
+  FakeOpener opener;
+  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    const std::string prefix = "invalid args `enabled` for command `set_flag`: ";
+    struct Case {
+      const char* payload;
+      json expected;
+    };
+    const Case cases[] = {
+        {"", rejected(prefix + "command set_flag missing required key enabled")},
+        {"{}", rejected(prefix + "command set_flag missing required key enabled")},
+        {"{ enable: true }", rejected(prefix + "command set_flag missing required key enabled")},
+        {"'yes'", rejected(prefix + "command set_flag missing required key enabled")},
+        {"{ enabled: 'yes' }",
+         rejected(prefix + "invalid type: string \"yes\", expected a boolean")},
+        {"{ enabled: 1 }", rejected(prefix + "invalid type: integer `1`, expected a boolean")},
+        {"{ enabled: null }", rejected(prefix + "invalid type: null, expected a boolean")},
+        {"{ enabled: [true] }", rejected(prefix + "invalid type: sequence, expected a boolean")},
+        {"{ enabled: true }", resolved(true)},
+        {"{ enabled: false, extra: 'ignored' }", resolved(false)},
+    };
+    for (const Case& c : cases) {
+      Result<json> outcome = call(driver, "set_flag", c.payload);
+      ASSERT_TRUE(outcome) << c.payload << ": " << outcome.error();
+      EXPECT_EQ(*outcome, c.expected) << "payload " << c.payload;
+    }
+  });
+}
+
+TEST(PageCalls, EventsFromWorkerThreadsReachThePageInOrder) {
+  const test::TestPage page = test::standard_test_page();
+  TestCommands commands;
+  FakeOpener opener;
+  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    ASSERT_TRUE(driver.js(
+        "window.ticks = []; window.statuses = [];"
+        " window.stopTicks = await nativeBridge.event.listen('tick', (e) => ticks.push(e.payload));"
+        " await nativeBridge.event.listen('status', (e) => statuses.push(e));"));
+    // Emitted from a command's task: all of them arrive before the command's own reply.
+    Result<json> ticks = driver.js("await nativeBridge.core.invoke('emit_ticks'); return ticks;");
+    ASSERT_TRUE(ticks) << ticks.error();
+    json expected = json::array();
+    for (int i = 0; i < 50; ++i) {
+      expected.push_back(i);
+    }
+    EXPECT_EQ(*ticks, expected);
+
+    // Emitted from this test's own thread.
+    ASSERT_TRUE(driver.app().emit("status", {{"state", "ok"}}));
+    ASSERT_TRUE(driver.app().emit("play-bell", nullptr));
+    ASSERT_TRUE(driver.wait_until("return statuses.length === 1;"));
+    Result<json> status = driver.js("return statuses[0];");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, json({{"event", "status"}, {"payload", {{"state", "ok"}}}}));
+
+    // After unlisten the handler hears nothing more.
+    ASSERT_TRUE(driver.js("stopTicks();"));
+    ASSERT_TRUE(driver.js("await nativeBridge.core.invoke('emit_ticks');"));
+    Result<json> count = driver.js("return ticks.length;");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(*count, 50);
+
+    EXPECT_FALSE(driver.app().emit("bad name", nullptr));
+    Result<json> bad_listen = driver.js(
+        "try { await nativeBridge.event.listen('a b', () => {}); return 'listening'; }"
+        " catch (e) { return e; }");
+    ASSERT_TRUE(bad_listen);
+    EXPECT_EQ(*bad_listen, "invalid event name");
+  });
+}
+
+TEST(PageCalls, BridgeIsFixedBeforeThePageScriptAndCannotBeReplaced) {
+  const test::TestPage page = test::standard_test_page();
+  TestCommands commands;
+  FakeOpener opener;
+  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    Result<json> fixed = driver.js(
+        "const before = window.nativeBridge; window.nativeBridge = {}; "
+        "return [window.bridgeAtStart, window.nativeBridge === before, "
+        "Object.isFrozen(before.core),"
+        " typeof before.core.invoke, typeof before.event.listen];");
+    ASSERT_TRUE(fixed) << fixed.error();
+    EXPECT_EQ(*fixed, json({"object", true, true, "function", "function"}));
+  });
+}
+
+TEST(PageCalls, OpenerIsGrantedOnlyForTheSitesOwnAddresses) {
+  const test::TestPage page = test::standard_test_page();
+  TestCommands commands;
+  FakeOpener opener;
+  const std::string site = "https://" + std::string(SITE_HOST);
+  test::run_with_driver(build_with(commands, opener, page), [&](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    struct Case {
+      std::string url;
+      bool allowed;
+    };
+    const Case cases[] = {
+        {site, true},
+        {site + "/", true},
+        {site + "/mod.html?k=abc-_", true},
+        {site + "/admin.html#client-mod", true},
+        {"https://" + std::string(SITE_HOST) + ":443/x", true},
+        {"http://" + std::string(SITE_HOST) + "/", false},
+        {"https://example.com/", false},
+        {site + ".example.com/", false},
+        {"https://user@" + std::string(SITE_HOST) + "/", false},
+        {"https://example.com/?" + site, false},
+        {site + ":8443/", false},
+        {site + "\\@example.com/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+    };
+    for (const Case& c : cases) {
+      Result<json> outcome =
+          call(driver, "plugin:opener|open_url", "{ url: " + json(c.url).dump() + " }");
+      ASSERT_TRUE(outcome) << c.url << ": " << outcome.error();
+      EXPECT_EQ(*outcome,
+                c.allowed ? resolved(nullptr) : rejected("Not allowed to open url " + c.url))
+          << c.url;
+    }
+    // The opener's own failure reaches the page as it stands.
+    Result<json> failed =
+        call(driver, "plugin:opener|open_url", "{ url: '" + site + "/fail-to-open' }");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(*failed, rejected("Failed to launch the browser"));
+  });
+  std::vector<std::string> expected;
+  for (const std::string& url :
+       {site, site + "/", site + "/mod.html?k=abc-_", site + "/admin.html#client-mod",
+        "https://" + std::string(SITE_HOST) + ":443/x", site + "/fail-to-open"}) {
+    expected.push_back(url);
+  }
+  EXPECT_EQ(opener.opened(), expected);
+}
+
+TEST(PageCalls, ApplicationCodeOpensAddressesOutsideThePagesGrant) {
+  const test::TestPage page = test::standard_test_page();
+  TestCommands commands;
+  FakeOpener opener;
+  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
+    EXPECT_TRUE(driver.app().open_url("https://elsewhere.example/page"));
+    Result<void> failed = driver.app().open_url("https://elsewhere.example/fail-to-open");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "Failed to launch the browser");
+  });
+  EXPECT_EQ(opener.opened(), (std::vector<std::string>{"https://elsewhere.example/page",
+                                                       "https://elsewhere.example/fail-to-open"}));
+}
+
+TEST(PageCalls, FrameworkOperationsOutsideThePermissionSetAreRefused) {
+  const test::TestPage page = test::standard_test_page();
+  TestCommands commands;
+  FakeOpener opener;
+  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    struct Case {
+      const char* name;
+      const char* payload;
+      json expected;
+    };
+    const Case cases[] = {
+        {"plugin:opener|reveal_item_in_dir", "{ path: '/etc' }",
+         rejected("opener.reveal_item_in_dir not allowed")},
+        {"plugin:opener|open_path", "{ path: '/etc' }", rejected("opener.open_path not allowed")},
+        {"plugin:window|set_title", "{ value: 'x' }", rejected("window.set_title not allowed")},
+        {"plugin:window|close", "", rejected("window.close not allowed")},
+        {"plugin:shell|execute", "", rejected("shell.execute not allowed")},
+        // Granted, but not an operation of this framework.
+        {"plugin:menu|new", "", rejected("Command plugin:menu|new not found")},
+        {"plugin:app|name", "", resolved("Murv Updater")},
+        {"plugin:app|version", "", resolved("0.3.0")},
+        {"plugin:app|identifier", "", resolved("app.murv.updater")},
+        {"plugin:window|title", "", resolved("Murv")},
+        {"plugin:window|is_resizable", "", resolved(false)},
+        {"plugin:window|is_maximizable", "", resolved(false)},
+        {"plugin:window|is_minimizable", "", resolved(true)},
+        {"plugin:window|is_closable", "", resolved(true)},
+        {"plugin:window|is_visible", "", resolved(true)},
+        {"plugin:window|inner_size", "", resolved({{"width", 480}, {"height", 400}})},
+        {"plugin:opener|open_url", "",
+         rejected("invalid args `url` for command `open_url`: "
+                  "command open_url missing required key url")},
+    };
+    for (const Case& c : cases) {
+      Result<json> outcome = call(driver, c.name, c.payload);
+      ASSERT_TRUE(outcome) << c.name << ": " << outcome.error();
+      EXPECT_EQ(*outcome, c.expected) << c.name;
+    }
+  });
+  EXPECT_TRUE(opener.opened().empty());
+}
+
+}  // namespace
+}  // namespace murv::desktop

@@ -1,0 +1,241 @@
+// The window `main` as the user sees it: size, title, fixed size, visibility, close rule and a
+// screenshot kept as a test artefact.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+
+#include "desktop/application.h"
+#include "desktop/gtk/gtk_access.h"
+#include "tests/desktop/app_driver.h"
+#include "tests/desktop/test_app.h"
+
+namespace murv::desktop {
+namespace {
+
+using test::AppDriver;
+
+struct Geometry {
+  int width = 0;
+  int height = 0;
+  int view_width = 0;
+  int view_height = 0;
+  bool resizable = true;
+  std::string title;
+  bool hints_fixed = false;  // the window manager is told min = max = the size
+  int min_width = 0;
+  int min_height = 0;
+  long motif_functions = -1;
+};
+
+// What the window tells GTK and the window manager about itself.
+Geometry read_geometry(const Window& window) {
+  Geometry geometry;
+  GtkWindow* gtk_window = gtk::gtk_window_of(window);
+  gtk_window_get_size(gtk_window, &geometry.width, &geometry.height);
+  GtkAllocation area;
+  gtk_widget_get_allocation(GTK_WIDGET(gtk::web_view_of(window)), &area);
+  geometry.view_width = area.width;
+  geometry.view_height = area.height;
+  geometry.resizable = gtk_window_get_resizable(gtk_window);
+  geometry.title = gtk_window_get_title(gtk_window);
+
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(gtk_window));
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gdk_window));
+  const ::Window xid = GDK_WINDOW_XID(gdk_window);
+  XSync(display, False);
+  XSizeHints hints;
+  long supplied = 0;
+  if (XGetWMNormalHints(display, xid, &hints, &supplied) != 0) {
+    geometry.hints_fixed = (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+                           hints.min_width == hints.max_width &&
+                           hints.min_height == hints.max_height;
+    geometry.min_width = hints.min_width;
+    geometry.min_height = hints.min_height;
+  }
+  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", True);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (motif != None &&
+      XGetWindowProperty(display, xid, motif, 0, 5, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && count >= 2) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    if (values[0] & 1) {  // the functions field is set
+      geometry.motif_functions = values[1];
+    }
+  }
+  if (data != nullptr) {
+    XFree(data);
+  }
+  return geometry;
+}
+
+TEST(WebWindow, MainWindowHasItsFixedSizeTitleAndControls) {
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    const Window window = driver.main_window();
+    Result<Geometry> geometry =
+        driver.app().run_on_main([&window] { return read_geometry(window); });
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 480);
+    EXPECT_EQ(geometry->height, 400);
+    EXPECT_EQ(geometry->view_width, 480);
+    EXPECT_EQ(geometry->view_height, 400);
+    EXPECT_EQ(geometry->title, "Murv");
+    EXPECT_FALSE(geometry->resizable);
+    EXPECT_TRUE(geometry->hints_fixed);
+    EXPECT_EQ(geometry->min_width, 480);
+    EXPECT_EQ(geometry->min_height, 400);
+    // Move, minimize and close; neither resize (2) nor maximize (16).
+    constexpr long MOVE = 4, MINIMIZE = 8, CLOSE = 32;
+    EXPECT_EQ(geometry->motif_functions, MOVE | MINIMIZE | CLOSE);
+
+    // The page sees the same logical size.
+    Result<nlohmann::json> inner = driver.js("return [window.innerWidth, window.innerHeight];");
+    ASSERT_TRUE(inner) << inner.error();
+    EXPECT_EQ(*inner, nlohmann::json({480, 400}));
+
+    // Asking for another size changes nothing.
+    ASSERT_TRUE(driver.app().run_on_main(
+        [&window] { gtk_window_resize(gtk::gtk_window_of(window), 700, 600); }));
+    ASSERT_TRUE(driver.wait_until("return true;"));  // let the loop turn
+    geometry = driver.app().run_on_main([&window] { return read_geometry(window); });
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 480);
+    EXPECT_EQ(geometry->height, 400);
+  });
+}
+
+TEST(WebWindow, VisibilityFollowsShowAndHideAndAMinimizedWindowCountsAsVisible) {
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    const Window window = driver.main_window();
+    EXPECT_EQ(window.is_visible(), Result<bool>(true));
+    ASSERT_TRUE(window.hide());
+    EXPECT_EQ(window.is_visible(), Result<bool>(false));
+    ASSERT_TRUE(window.show());
+    EXPECT_EQ(window.is_visible(), Result<bool>(true));
+    ASSERT_TRUE(window.minimize());
+    EXPECT_EQ(window.is_visible(), Result<bool>(true));
+    ASSERT_TRUE(window.unminimize());
+    ASSERT_TRUE(window.set_focus());
+    EXPECT_EQ(window.is_visible(), Result<bool>(true));
+  });
+}
+
+TEST(WebWindow, WindowHiddenInTheSetupHookIsNeverShown) {
+  const test::TestPage page = test::standard_test_page();
+  Builder builder;
+  builder.setup([](const AppHandle& app) {
+    std::optional<Window> window = app.window("main");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->hide());
+  });
+  test::run_with_driver(std::move(builder).build(test::test_context(page)), [](AppDriver& driver) {
+    // The page loads all the same; the window stays unmapped until it is shown.
+    ASSERT_TRUE(driver.wait_for_page());
+    const Window window = driver.main_window();
+    EXPECT_EQ(window.is_visible(), Result<bool>(false));
+    Result<bool> mapped = driver.app().run_on_main([&window] {
+      return static_cast<bool>(gtk_widget_get_mapped(GTK_WIDGET(gtk::gtk_window_of(window))));
+    });
+    EXPECT_EQ(mapped, Result<bool>(false));
+    ASSERT_TRUE(window.show());
+    EXPECT_EQ(window.is_visible(), Result<bool>(true));
+  });
+}
+
+TEST(WebWindow, CloseRequestCanBeCancelledByTheListener) {
+  const test::TestPage page = test::standard_test_page();
+  std::atomic<bool> keep_open = true;
+  std::atomic<int> requests = 0;
+  Builder builder;
+  builder.on_window_event([&](const Window& window, WindowEvent& event) {
+    if (event.kind() != WindowEventKind::CloseRequested) {
+      return;
+    }
+    ++requests;
+    if (keep_open) {
+      event.prevent_close();
+      EXPECT_TRUE(window.hide());  // the listener runs on the main thread and may act at once
+    }
+  });
+  const int code = test::run_with_driver(std::move(builder).build(test::test_context(page)),
+                                         [&](AppDriver& driver) {
+                                           ASSERT_TRUE(driver.wait_for_page());
+                                           const Window window = driver.main_window();
+                                           ASSERT_TRUE(window.request_close());
+                                           EXPECT_TRUE(driver.app().window("main"));
+                                           EXPECT_EQ(window.is_visible(), Result<bool>(false));
+                                           ASSERT_TRUE(window.show());
+                                           keep_open = false;
+                                           ASSERT_TRUE(window.request_close());
+                                           EXPECT_FALSE(driver.app().window("main"));
+                                           // The window is gone, and with it (being the last) the
+                                           // application's loop.
+                                           EXPECT_FALSE(window.show());
+                                         });
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(code, 0);
+}
+
+TEST(WebWindow, ScreenshotOfTheWindowIsKeptAsAnArtefact) {
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    const char* binary_dir = std::getenv("MURV_TEST_BINARY_DIR");
+    const std::filesystem::path folder =
+        std::filesystem::path(binary_dir != nullptr ? binary_dir : ".") / "artifacts";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "desktop-window.png";
+    std::filesystem::remove(file);
+
+    auto done = std::make_shared<std::promise<std::pair<int, int>>>();
+    std::future<std::pair<int, int>> size = done->get_future();
+    const Window window = driver.main_window();
+    ASSERT_TRUE(driver.app().dispatch([window, done, file] {
+      struct Request {
+        std::shared_ptr<std::promise<std::pair<int, int>>> done;
+        std::filesystem::path file;
+      };
+      webkit_web_view_get_snapshot(
+          gtk::web_view_of(window), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+          nullptr,
+          [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Request> request(static_cast<Request*>(data));
+            cairo_surface_t* surface =
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+            if (surface == nullptr) {
+              request->done->set_value({0, 0});
+              return;
+            }
+            cairo_surface_write_to_png(surface, request->file.c_str());
+            request->done->set_value(
+                {cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)});
+            cairo_surface_destroy(surface);
+          },
+          new Request{done, file});
+    }));
+    ASSERT_EQ(size.wait_for(test::WAIT_BOUND), std::future_status::ready);
+    EXPECT_EQ(size.get(), std::make_pair(480, 400));
+    EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
+  });
+}
+
+}  // namespace
+}  // namespace murv::desktop

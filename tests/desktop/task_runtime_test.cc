@@ -1,0 +1,80 @@
+#include "desktop/task_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace murv::desktop {
+namespace {
+
+TEST(TaskRuntime, BusyWorkersNeverHoldBackANewTask) {
+  TaskRuntime runtime(8);
+  // Four tasks that only finish together: each must have a thread of its own.
+  std::latch all_running(4);
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(runtime.spawn([&](std::stop_token) {
+      {
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+      }
+      all_running.arrive_and_wait();
+    }));
+  }
+  all_running.wait();
+  runtime.stop();
+  EXPECT_EQ(threads.size(), 4u);
+}
+
+TEST(TaskRuntime, StopInterruptsSleepsDropsQueuedTasksAndRefusesNewOnes) {
+  TaskRuntime runtime(1);
+  std::latch sleeping(1);
+  std::atomic<bool> slept_through = true;
+  std::atomic<bool> queued_ran = false;
+  ASSERT_TRUE(runtime.spawn([&](std::stop_token stop) {
+    sleeping.count_down();
+    slept_through = sleep_for(stop, std::chrono::hours(1));
+  }));
+  // The only thread is busy, so this one waits in the queue.
+  ASSERT_TRUE(runtime.spawn([&](std::stop_token) { queued_ran = true; }));
+  sleeping.wait();
+  runtime.stop();
+  EXPECT_FALSE(slept_through);
+  EXPECT_FALSE(queued_ran);
+  EXPECT_FALSE(runtime.spawn([](std::stop_token) {}));
+  EXPECT_TRUE(runtime.stop_token().stop_requested());
+}
+
+TEST(TaskRuntime, DroppedTasksReleaseTheirCaptures) {
+  auto capture = std::make_shared<int>(1);
+  {
+    TaskRuntime runtime(1);
+    std::latch busy(1);
+    std::latch release(1);
+    ASSERT_TRUE(runtime.spawn([&](std::stop_token) {
+      busy.count_down();
+      release.wait();
+    }));
+    ASSERT_TRUE(runtime.spawn([capture](std::stop_token) {}));
+    busy.wait();
+    EXPECT_EQ(capture.use_count(), 2);
+    std::jthread releaser([&] { release.count_down(); });
+    runtime.stop();
+  }
+  EXPECT_EQ(capture.use_count(), 1);
+}
+
+TEST(SleepFor, SleepsTheWholeTimeWithoutAStopRequest) {
+  std::stop_source source;
+  EXPECT_TRUE(sleep_for(source.get_token(), std::chrono::milliseconds(1)));
+  source.request_stop();
+  EXPECT_FALSE(sleep_for(source.get_token(), std::chrono::hours(1)));
+}
+
+}  // namespace
+}  // namespace murv::desktop
