@@ -1,17 +1,12 @@
 #include "config/default_icon.h"
 
-#if MURV_HAVE_ICONS
 #include "icons/icons.h"
-#endif
 
 namespace murv::config {
 
 std::optional<RgbaImage> default_window_icon() {
-#if MURV_HAVE_ICONS
-  return RgbaImage{32, 32, murv::icons::default_icon_rgba()};
-#else
-  return std::nullopt;
-#endif
+  return RgbaImage{murv::icons::DEFAULT_WINDOW_ICON_SIDE, murv::icons::DEFAULT_WINDOW_ICON_SIDE,
+                   murv::icons::default_window_icon_rgba()};
 }
 
 }  // namespace murv::config
