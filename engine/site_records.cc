@@ -43,7 +43,7 @@ Result<Latest> latest_from(const json& value) {
   latest.version = MURV_TRY(text_required(f[0], "version"));
   latest.sha256 = MURV_TRY(text_optional(f[1], "sha256"));
   latest.size = MURV_TRY(u64_required(f[2], "size"));
-  latest.size_label = MURV_TRY(text_optional(f[3], "sizeLabel"));
+  latest.sizeLabel = MURV_TRY(text_optional(f[3], "sizeLabel"));
   if (const json* updater = MURV_TRY(record_optional(f[4], "updater"))) {
     latest.updater = MURV_TRY(updater_from(*updater));
   }
@@ -54,7 +54,7 @@ Result<LinkStatus> link_status_from(const json& value) {
   const Fields f = MURV_TRY(read_record(value, LINK_STATUS_SHAPE));
   LinkStatus status;
   status.linked = MURV_TRY(flag_or(f[0], "linked", false));
-  status.mod_seen_sec = MURV_TRY(u64_optional(f[1], "modSeenSec"));
+  status.modSeenSec = MURV_TRY(u64_optional(f[1], "modSeenSec"));
   return status;
 }
 
@@ -67,9 +67,9 @@ Result<StreamHealth> stream_health_from(const json& value) {
   const Fields f = MURV_TRY(read_record(value, STREAM_HEALTH_SHAPE));
   StreamHealth health;
   health.alarm = MURV_TRY(flag_or(f[0], "alarm", false));
-  health.on_air = MURV_TRY(u32_or(f[1], "onAir", 0));
-  health.mod_silent_sec = MURV_TRY(u64_optional(f[2], "modSilentSec"));
-  health.mod_seen_sec = MURV_TRY(u64_optional(f[3], "modSeenSec"));
+  health.onAir = MURV_TRY(u32_or(f[1], "onAir", 0));
+  health.modSilentSec = MURV_TRY(u64_optional(f[2], "modSilentSec"));
+  health.modSeenSec = MURV_TRY(u64_optional(f[3], "modSeenSec"));
   for (const json& item : MURV_TRY(list_or_empty(f[4], "widgets"))) {
     health.widgets.push_back(MURV_TRY(widget_from(item)));
   }

@@ -13,7 +13,8 @@
 // of other names skipped, a member of the record given twice refused) or as an array of its
 // fields in declaration order; unsigned numbers as integers in range; at most 127 levels of
 // nesting. A failure carries the JSON reader's detail, which never reaches a message: callers
-// report every bad reply as the client's "error decoding response body".
+// report every bad reply as the client's "error decoding response body". Each field's name is its
+// JSON key.
 namespace murv {
 
 // The site's offer of a new updater executable. Every field is absent when missing or null.
@@ -25,16 +26,16 @@ struct UpdaterInfo {
 
 // The latest mod release.
 struct Latest {
-  std::string version;                    // required, not null
-  std::optional<std::string> sha256;      // hexadecimal digits
-  std::uint64_t size = 0;                 // required, not null; 0: the site gives no size
-  std::optional<std::string> size_label;  // `sizeLabel`, the size as the site words it
+  std::string version;                   // required, not null
+  std::optional<std::string> sha256;     // hexadecimal digits
+  std::uint64_t size = 0;                // required, not null; 0: the site gives no size
+  std::optional<std::string> sizeLabel;  // the size as the site words it
   std::optional<UpdaterInfo> updater;
 };
 
 struct LinkStatus {
-  bool linked = false;                        // false when missing; null is refused
-  std::optional<std::uint64_t> mod_seen_sec;  // `modSeenSec`
+  bool linked = false;                      // false when missing; null is refused
+  std::optional<std::uint64_t> modSeenSec;  // seconds since the mod last reported
 };
 
 struct StreamHealthWidget {
@@ -44,9 +45,9 @@ struct StreamHealthWidget {
 // Every field takes its default when missing; null is refused for alarm, onAir and widgets.
 struct StreamHealth {
   bool alarm = false;
-  std::uint32_t on_air = 0;                     // `onAir`
-  std::optional<std::uint64_t> mod_silent_sec;  // `modSilentSec`
-  std::optional<std::uint64_t> mod_seen_sec;    // `modSeenSec`
+  std::uint32_t onAir = 0;
+  std::optional<std::uint64_t> modSilentSec;
+  std::optional<std::uint64_t> modSeenSec;
   std::vector<StreamHealthWidget> widgets;
 };
 

@@ -50,7 +50,7 @@ TEST_F(FetchLatest, GivesTheReleaseAsRead) {
   EXPECT_EQ(latest->version, "0.3.1");
   EXPECT_EQ(latest->sha256, std::string(64, 'F'));
   EXPECT_EQ(latest->size, 12u);
-  EXPECT_EQ(latest->size_label, "12 B");
+  EXPECT_EQ(latest->sizeLabel, "12 B");
   EXPECT_FALSE(latest->updater);
   ASSERT_EQ(site_.requests().size(), 1u);
   EXPECT_EQ(site_.requests()[0].method, "GET");

@@ -56,7 +56,7 @@ TEST(SiteRecords, LatestFieldsAsRead) {
   EXPECT_EQ(latest->version, "0.3.1");
   EXPECT_EQ(latest->sha256, SHA);
   EXPECT_EQ(latest->size, 1568454u);
-  EXPECT_EQ(latest->size_label, "1.5 MB");
+  EXPECT_EQ(latest->sizeLabel, "1.5 MB");
   ASSERT_TRUE(latest->updater);
   EXPECT_EQ(latest->updater->version, "0.3.2");
   EXPECT_FALSE(latest->updater->sha256);
@@ -68,7 +68,7 @@ TEST(SiteRecords, LatestFieldsAsRead) {
     ASSERT_TRUE(plain) << body;
     EXPECT_FALSE(plain->updater) << body;
     EXPECT_FALSE(plain->sha256) << body;
-    EXPECT_FALSE(plain->size_label) << body;
+    EXPECT_FALSE(plain->sizeLabel) << body;
   }
   auto array = read_latest(R"(["1",null,0,null,["0.4",null,null]])");
   ASSERT_TRUE(array);
@@ -108,7 +108,7 @@ TEST(SiteRecords, LinkStatus) {
     ASSERT_EQ(status.has_value(), c.ok) << c.body;
     if (c.ok) {
       EXPECT_EQ(status->linked, c.linked) << c.body;
-      EXPECT_EQ(status->mod_seen_sec, c.seen) << c.body;
+      EXPECT_EQ(status->modSeenSec, c.seen) << c.body;
     }
   }
 }
@@ -117,9 +117,9 @@ TEST(SiteRecords, StreamHealthDefaultsAndRefusals) {
   auto empty = read_stream_health("{}");
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->alarm);
-  EXPECT_EQ(empty->on_air, 0u);
-  EXPECT_FALSE(empty->mod_silent_sec);
-  EXPECT_FALSE(empty->mod_seen_sec);
+  EXPECT_EQ(empty->onAir, 0u);
+  EXPECT_FALSE(empty->modSilentSec);
+  EXPECT_FALSE(empty->modSeenSec);
   EXPECT_TRUE(empty->widgets.empty());
 
   struct Case {
@@ -152,8 +152,8 @@ TEST(SiteRecords, WidgetsWithoutNamesStayInTheList) {
       R"(["A"],[],{"name":"B","kind":"x"}]})");
   ASSERT_TRUE(health) << health.error();
   EXPECT_TRUE(health->alarm);
-  EXPECT_EQ(health->on_air, 2u);
-  EXPECT_EQ(health->mod_silent_sec, 95u);
+  EXPECT_EQ(health->onAir, 2u);
+  EXPECT_EQ(health->modSilentSec, 95u);
   ASSERT_EQ(health->widgets.size(), 6u);
   EXPECT_FALSE(health->widgets[0].name);
   EXPECT_FALSE(health->widgets[1].name);
