@@ -19,10 +19,10 @@ inline constexpr std::uint64_t APP_SIZE_LIMIT = 41'943'040;
 // differs from the running executable's. Anything that cannot be found or read gives false.
 [[nodiscard]] bool app_update_available(const std::optional<UpdaterInfo>& updater);
 
-// What the status shows of the site's updater offer.
+// What the status shows of the site's updater offer: the Status fields of the same names.
 struct AppUpdateStatus {
-  bool needs_app_update = false;                  // `needsAppUpdate`
-  std::optional<std::string> latest_app_version;  // `latestAppVersion`
+  bool needsAppUpdate = false;
+  std::optional<std::string> latestAppVersion;
 };
 
 // An updater with a version counts only when it belongs to the release line (the first two

@@ -92,8 +92,8 @@ TEST(AppUpdateStatus, OffersOnlyUpdatersOfTheModsReleaseLine) {
   };
   for (const Case& c : cases) {
     const AppUpdateStatus status = app_update_status(c.latest);
-    EXPECT_EQ(status.needs_app_update, c.needs) << c.name;
-    EXPECT_EQ(status.latest_app_version, c.shown) << c.name;
+    EXPECT_EQ(status.needsAppUpdate, c.needs) << c.name;
+    EXPECT_EQ(status.latestAppVersion, c.shown) << c.name;
   }
 }
 
