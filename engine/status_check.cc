@@ -111,7 +111,7 @@ void check_link(const GameInfo& game, std::chrono::milliseconds time_limit, Stat
   }
   if (link->linked) {
     status.accountState = "linked";
-    status.modSeenSec = link->mod_seen_sec;
+    status.modSeenSec = link->modSeenSec;
   } else {
     status.accountState = "unlinked";
   }
@@ -139,8 +139,8 @@ void check_found_folder(StatusHost& host, const Settings& settings, const GameIn
   if (latest) {
     fetched = std::move(*latest);
     const AppUpdateStatus app = app_update_status(fetched);
-    status.needsAppUpdate = app.needs_app_update;
-    status.latestAppVersion = app.latest_app_version;
+    status.needsAppUpdate = app.needsAppUpdate;
+    status.latestAppVersion = app.latestAppVersion;
   } else {
     latest_failure = std::move(latest).error();
   }
@@ -148,7 +148,7 @@ void check_found_folder(StatusHost& host, const Settings& settings, const GameIn
 
   const std::optional<Latest> release = filter_remote_latest(std::move(fetched));
   status.latestVersion = target_mod_version(release);
-  status.latestSizeLabel = release ? release->size_label : std::nullopt;
+  status.latestSizeLabel = release ? release->sizeLabel : std::nullopt;
   status.needsUpdate = mod_needs_update(game, release);
 
   if (!offline) {
@@ -170,10 +170,10 @@ void check_without_folder(std::string folder_failure, const StatusCheckLimits& l
   Result<Latest> latest = fetch_latest(limits.latest);
   if (latest) {
     const AppUpdateStatus app = app_update_status(*latest);
-    status.needsAppUpdate = app.needs_app_update;
-    status.latestAppVersion = app.latest_app_version;
+    status.needsAppUpdate = app.needsAppUpdate;
+    status.latestAppVersion = app.latestAppVersion;
     status.latestVersion = std::move(latest->version);
-    status.latestSizeLabel = std::move(latest->size_label);
+    status.latestSizeLabel = std::move(latest->sizeLabel);
   }
   status.error = std::move(folder_failure);
 }
