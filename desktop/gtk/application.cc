@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <string_view>
 
 #include "desktop/application.h"
 #include "desktop/gtk/app_core.h"
@@ -130,6 +131,18 @@ Builder& Builder::url_opener(UrlOpener opener) {
 }
 
 Result<Application> Builder::build(config::AppContext context) && {
+  // The program's name is its windows' class for the desktop, which finds the desktop entry
+  // (StartupWMClass) and its icon by it.
+  if (g_get_prgname() == nullptr && !context.package.package_name.empty()) {
+    g_set_prgname(context.package.package_name.c_str());
+    gdk_set_program_class(context.package.package_name.c_str());
+  }
+  const char* application_name = g_get_application_name();
+  const char* program_name = g_get_prgname();
+  if (application_name == nullptr ||
+      (program_name != nullptr && std::string_view(application_name) == program_name)) {
+    g_set_application_name(context.product_name.c_str());
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     return fail("failed to initialize GTK: cannot open the display");
   }

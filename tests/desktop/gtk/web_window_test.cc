@@ -35,6 +35,8 @@ struct Geometry {
   int min_width = 0;
   int min_height = 0;
   long motif_functions = -1;
+  int icon_width = 0;
+  int icon_height = 0;
 };
 
 // What the window tells GTK and the window manager about itself.
@@ -48,6 +50,10 @@ Geometry read_geometry(const Window& window) {
   geometry.view_height = area.height;
   geometry.resizable = gtk_window_get_resizable(gtk_window);
   geometry.title = gtk_window_get_title(gtk_window);
+  if (GdkPixbuf* icon = gtk_window_get_icon(gtk_window)) {
+    geometry.icon_width = gdk_pixbuf_get_width(icon);
+    geometry.icon_height = gdk_pixbuf_get_height(icon);
+  }
 
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(gtk_window));
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gdk_window));
@@ -96,6 +102,8 @@ TEST(WebWindow, MainWindowHasItsFixedSizeTitleAndControls) {
     EXPECT_EQ(geometry->view_width, 480);
     EXPECT_EQ(geometry->view_height, 400);
     EXPECT_EQ(geometry->title, "Murv");
+    EXPECT_EQ(geometry->icon_width, 32);  // the default window icon
+    EXPECT_EQ(geometry->icon_height, 32);
     EXPECT_FALSE(geometry->resizable);
     EXPECT_TRUE(geometry->hints_fixed);
     EXPECT_EQ(geometry->min_width, 480);
@@ -107,6 +115,22 @@ TEST(WebWindow, MainWindowHasItsFixedSizeTitleAndControls) {
     // The page sees the same logical size.
     Result<nlohmann::json> inner = driver.js("return [window.innerWidth, window.innerHeight];");
     ASSERT_TRUE(inner) << inner.error();
+    EXPECT_EQ(*inner, nlohmann::json({480, 400}));
+
+    // Keyboard zoom is off: the zoom keys leave the page at its size.
+    ASSERT_TRUE(driver.app().run_on_main([&window] {
+      GtkWidget* view = GTK_WIDGET(gtk::web_view_of(window));
+      gtk_widget_grab_focus(view);
+      for (const guint key : {GDK_KEY_plus, GDK_KEY_equal, GDK_KEY_KP_Add}) {
+        gtk_test_widget_send_key(view, key, GDK_CONTROL_MASK);
+      }
+    }));
+    ASSERT_TRUE(driver.wait_until("return true;"));
+    Result<double> zoom = driver.app().run_on_main(
+        [&window] { return webkit_web_view_get_zoom_level(gtk::web_view_of(window)); });
+    EXPECT_EQ(zoom, Result<double>(1.0));
+    inner = driver.js("return [window.innerWidth, window.innerHeight];");
+    ASSERT_TRUE(inner);
     EXPECT_EQ(*inner, nlohmann::json({480, 400}));
 
     // Asking for another size changes nothing.
