@@ -77,17 +77,9 @@ Result<std::string> download_app_update(const UpdaterInfo& updater,
   if (updater.size && *updater.size > APP_SIZE_LIMIT) {
     return fail("Файл апки завеликий.");
   }
-  auto reply = site_request(SiteEndpoint::UpdaterDownload, std::nullopt, time_limit);
-  if (!reply) {
-    if (reply.error().stage == SiteStage::Send) {
-      return fail("Не вдалося скачати апку: " + reply.error().description);
-    }
-    return fail(std::move(reply.error().description));
-  }
-  if (!is_success_status(reply->status)) {
-    return fail("Завантаження апки: сайт відповів " + status_text(reply->status) + ".");
-  }
-  std::string& body = reply->body;
+  std::string body = MURV_TRY(site_download(SiteEndpoint::UpdaterDownload, time_limit,
+                                            {.no_connection = "Не вдалося скачати апку: ",
+                                             .bad_status = "Завантаження апки: сайт відповів "}));
   if (body.size() > APP_SIZE_LIMIT) {
     return fail("Файл апки завеликий.");
   }
@@ -97,7 +89,7 @@ Result<std::string> download_app_update(const UpdaterInfo& updater,
   if (!digests_equal(sha256_hex(body), *updater.sha256)) {
     return fail("SHA-256 апки не збігається з сайтом. Файл не записано.");
   }
-  return std::move(body);
+  return body;
 }
 
 std::string app_updating_text() {

@@ -113,27 +113,16 @@ bool is_replaced_mod_package(std::string_view file_name, bool newer) {
 
 Result<std::string> download_mod_package(const Latest& release,
                                          std::chrono::milliseconds time_limit) {
-  auto reply = site_request(SiteEndpoint::Download, std::nullopt, time_limit);
-  if (!reply) {
-    switch (reply.error().stage) {
-      case SiteStage::Send:
-        return fail("Не вдалося скачати мод: " + reply.error().description);
-      case SiteStage::Build:
-      case SiteStage::Body:
-        return fail(reply.error().description);
-    }
-  }
-  if (!is_success_status(reply->status)) {
-    return fail("Завантаження: сайт відповів " + status_text(reply->status) + ".");
-  }
-  std::string& body = reply->body;
+  std::string body = MURV_TRY(site_download(
+      SiteEndpoint::Download, time_limit,
+      {.no_connection = "Не вдалося скачати мод: ", .bad_status = "Завантаження: сайт відповів "}));
   if (release.size != 0 && release.size != body.size()) {
     return fail(std::string(SIZE_MISMATCH_TEXT));
   }
   if (!digests_equal(sha256_hex(body), release.sha256.value_or(""))) {
     return fail(std::string(DIGEST_MISMATCH_TEXT));
   }
-  return std::move(body);
+  return body;
 }
 
 ModInstallerOptions default_mod_installer_options() {

@@ -102,4 +102,19 @@ std::string json_request_failure_text(const SiteFailure& failure, std::string_vi
   return failure.description;
 }
 
+Result<std::string> site_download(SiteEndpoint endpoint, std::chrono::milliseconds time_limit,
+                                  const DownloadFailureTexts& texts) {
+  auto reply = site_request(endpoint, std::nullopt, time_limit);
+  if (!reply) {
+    if (reply.error().stage == SiteStage::Send) {
+      return fail(std::string(texts.no_connection) + reply.error().description);
+    }
+    return fail(std::move(reply.error().description));
+  }
+  if (!is_success_status(reply->status)) {
+    return fail(std::string(texts.bad_status) + status_text(reply->status) + ".");
+  }
+  return std::move(reply->body);
+}
+
 }  // namespace murv

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/http_client.h"
+#include "engine/result.h"
 
 // The client side of the site's HTTP interface: where the site is, how every site request sets
 // up its client, and the failure texts that the requests share.
@@ -89,5 +90,20 @@ using SiteStage = HttpStage;
 // that failed before its status was known or while its body was read.
 [[nodiscard]] std::string json_request_failure_text(const SiteFailure& failure,
                                                     std::string_view request);
+
+// The texts with which a download of raw bytes (the mod package, the updater's executable) fails
+// before its body is in hand; each is followed by the client's description or by the status.
+struct DownloadFailureTexts {
+  std::string_view no_connection;  // such as "Не вдалося скачати мод: "
+  std::string_view bad_status;     // such as "Завантаження: сайт відповів "
+};
+
+// GETs a download endpoint and gives the whole body of a reply whose status lies in 200..299.
+// Fails with the client's description alone when the client cannot be built or the body cannot be
+// read, with `no_connection` and the description when the request cannot be sent, and with
+// `bad_status`, the status and "." for any other status. The body is not checked here.
+[[nodiscard]] Result<std::string> site_download(SiteEndpoint endpoint,
+                                                std::chrono::milliseconds time_limit,
+                                                const DownloadFailureTexts& texts);
 
 }  // namespace murv

@@ -135,6 +135,28 @@ TEST(SiteApi, RequestsCarryOnlyTheUserAgentAndForAPostTheContentType) {
               ElementsAre("Accept", "Content-Length", "Content-Type", "Host", "User-Agent"));
 }
 
+TEST(SiteApi, DownloadsGiveTheBodyOrTheirOwnTexts) {
+  LoopbackSite site;
+  ScopedEnv env("MURV_API_BASE", site.base());
+  const std::string path = "/api/client-mod/download";
+  const DownloadFailureTexts texts{.no_connection = "offline: ", .bad_status = "status "};
+  const auto outcome = [&](test::ScriptedReply reply) {
+    site.on(path, std::move(reply));
+    Result<std::string> body = site_download(SiteEndpoint::Download, milliseconds(2000), texts);
+    return body ? "body " + *body : body.error();
+  };
+  test::ScriptedReply cut = json_reply(std::string(1000, 'x'));
+  cut.cut_after = 10;
+  EXPECT_EQ(outcome(json_reply("bytes")), "body bytes");
+  EXPECT_EQ(outcome(json_reply("", 502)), "status 502 Bad Gateway.");
+  EXPECT_EQ(outcome(cut), "request or response body error");
+
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port());
+  ScopedEnv unreachable("MURV_API_BASE", closed);
+  EXPECT_EQ(site_download(SiteEndpoint::Download, milliseconds(2000), texts).error(),
+            "offline: error sending request for url (" + closed + path + ")");
+}
+
 // Requests share nothing: many at once, each on its own thread and client, all get their reply.
 TEST(SiteApi, RequestsRunSideBySide) {
   LoopbackSite site;
