@@ -22,19 +22,6 @@ std::filesystem::path with_extension(std::filesystem::path path, const char* ext
   return path.replace_extension(extension);
 }
 
-// The standard library reports POSIX errors in the generic category; the texts name them as the
-// operating system's errors, which share their numbers.
-std::error_code as_system_error(std::error_code error) {
-  if (error.category() == std::generic_category()) {
-    return {error.value(), std::system_category()};
-  }
-  return error;
-}
-
-std::string io_text(std::error_code error) {
-  return platform::describe_io_error(as_system_error(error));
-}
-
 void remove_ignoring_errors(const std::filesystem::path& path) {
   std::ignore = platform::remove_file(path);
 }
@@ -49,14 +36,14 @@ Result<void> swap_in_new_executable(const UpdateFiles& files) {
   std::error_code error;
   std::filesystem::rename(files.exe, files.old_file, error);
   if (error) {
-    return fail("Не вдалося відкласти стару апку: " + io_text(error));
+    return fail("Не вдалося відкласти стару апку: " + platform::describe_io_error(error));
   }
   std::filesystem::rename(files.new_file, files.exe, error);
   if (error) {
     std::error_code ignored;
     std::filesystem::rename(files.old_file, files.exe, ignored);
     remove_ignoring_errors(files.new_file);
-    return fail("Не вдалося замінити файл апки: " + io_text(error));
+    return fail("Не вдалося замінити файл апки: " + platform::describe_io_error(error));
   }
   return {};
 }
@@ -91,7 +78,7 @@ Result<void> AppUpdater::swap_and_start(std::span<const unsigned char> bytes, bo
   // The new file must be runnable before it is started; a failure to make it so counts as a
   // failed write.
   if (const std::error_code error = write_whole_file(files.new_file, bytes, FileMode::Executable)) {
-    return fail("Не вдалося записати нову апку: " + io_text(error));
+    return fail("Не вдалося записати нову апку: " + platform::describe_io_error(error));
   }
   remove_ignoring_errors(files.old_file);
   MURV_TRY(swap_in_new_executable(files));

@@ -56,12 +56,7 @@ std::error_code replace_file(const std::filesystem::path& target,
   std::error_code error;
   std::filesystem::rename(temporary, target, error);
   if (error) {
-    // The standard library reports POSIX errors in the generic category; they share their values
-    // with the system category, in which every other failure here is reported.
-    if (error.category() == std::generic_category()) {
-      error = std::error_code(error.value(), std::system_category());
-    }
-    return error;
+    return platform::as_system_error(error);
   }
   return platform::sync_folder(target.parent_path());
 }

@@ -19,6 +19,11 @@ enum class IoErrorKind {
 // " (os error ", the code and ")"; for an error of another category its message alone.
 [[nodiscard]] std::string describe_io_error(const std::error_code& error);
 
+// The same error in the system category. The standard library's file-system calls report POSIX
+// errors in the generic category, with the numbers the system category uses; callers that promise
+// the operating system's errors pass theirs through this. Other errors stay as they are.
+[[nodiscard]] std::error_code as_system_error(const std::error_code& error);
+
 // The errors that are not the operating system's, with their fixed wording.
 enum class IoFailure {
   WriteZero = 1,  // "failed to write whole buffer"

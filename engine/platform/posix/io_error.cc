@@ -45,6 +45,13 @@ IoErrorKind classify_io_error(const std::error_code& error) {
   }
 }
 
+std::error_code as_system_error(const std::error_code& error) {
+  if (error.category() == std::generic_category()) {
+    return {error.value(), std::system_category()};
+  }
+  return error;
+}
+
 std::string describe_io_error(const std::error_code& error) {
   if (error.category() != std::system_category() && error.category() != std::generic_category()) {
     return error.message();
