@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/file_kind.h"
 #include "engine/file_replace.h"
 #include "engine/platform/io_error.h"
 #include "engine/platform/process.h"
@@ -118,9 +119,7 @@ void AppUpdater::cleanup_update_leftovers() {
 
 bool AppUpdater::try_remove_old_file(const std::filesystem::path& old_file) {
   const std::lock_guard lock(mutex_);
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(old_file, error);
-  if (error || !std::filesystem::exists(status)) {
+  if (!path_exists(old_file)) {
     return true;
   }
   return !platform::remove_file(old_file);

@@ -29,12 +29,6 @@ Result<void> map_write_error(const std::error_code& error) {
   return {};
 }
 
-bool path_exists(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  return !error && std::filesystem::exists(status);
-}
-
 Result<void> write_file_atomic(const std::filesystem::path& target,
                                std::span<const unsigned char> bytes) {
   // A bare root ("/", or a drive root on Windows) has no folder to write into.

@@ -24,7 +24,4 @@ namespace murv {
 // Nothing on success; write_error_text of the error on failure.
 [[nodiscard]] Result<void> map_write_error(const std::error_code& error);
 
-// True when the path's metadata can be read (links followed).
-[[nodiscard]] bool path_exists(const std::filesystem::path& path);
-
 }  // namespace murv

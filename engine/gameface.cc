@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/file_kind.h"
 #include "engine/package_meta.h"
 #include "engine/text.h"
 #include "engine/versions.h"
@@ -63,9 +64,8 @@ void scan_gameface_packages(const std::filesystem::path& folder, std::uint32_t d
       return;
     }
     const std::filesystem::path path = entries->path();
-    std::error_code kind_error;
     // Links are followed; a path whose kind cannot be read is no folder.
-    if (std::filesystem::is_directory(path, kind_error)) {
+    if (is_existing_folder(path)) {
       if (depth < GAMEFACE_SEARCH_DEPTH && !loops_back(path, depth)) {
         scan_gameface_packages(path, depth + 1, found);
       }

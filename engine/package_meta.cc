@@ -1,8 +1,8 @@
 #include "engine/package_meta.h"
 
-#include <system_error>
 #include <utility>
 
+#include "engine/file_kind.h"
 #include "engine/version_text.h"
 #include "engine/zip_archive.h"
 
@@ -62,8 +62,7 @@ Result<PackageMeta> read_package_meta_file(platform::InputFile file) {
 
 std::optional<platform::InputFile> open_package_file(const std::filesystem::path& path) {
   // Checked before opening: opening a named pipe for reading waits for a writer.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (!is_existing_file(path)) {
     return std::nullopt;
   }
   auto file = platform::InputFile::open(path);

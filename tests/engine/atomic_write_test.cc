@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/file_kind.h"
 #include "engine/platform/io_error.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,14 +95,6 @@ TEST_F(WriteFileAtomic, AFileHeldByARunningProgramAsksToCloseTheGame) {
   ::waitpid(pid, nullptr, 0);
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), CLOSE_GAME);
-}
-
-TEST_F(WriteFileAtomic, PathExistsFollowsLinks) {
-  const auto file = temp_.write("a", "x");
-  EXPECT_TRUE(path_exists(file));
-  EXPECT_FALSE(path_exists(temp_ / "missing"));
-  std::filesystem::create_symlink(temp_ / "missing", temp_ / "dangling");
-  EXPECT_FALSE(path_exists(temp_ / "dangling"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/file_kind.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
@@ -15,24 +17,28 @@ TEST_F(FileKindTest, LinksAreFollowedAndUnreachablePathsAreNeither) {
   std::filesystem::create_directory_symlink(folder, temp_ / "folder-link");
   std::filesystem::create_symlink(file, temp_ / "file-link");
   std::filesystem::create_symlink(temp_ / "missing", temp_ / "dangling");
+  ASSERT_EQ(::mkfifo((temp_ / "pipe").c_str(), 0600), 0);
   struct Case {
     std::filesystem::path path;
     bool folder;
     bool file;
+    bool exists;
   };
   const Case cases[] = {
-      {folder, true, false},
-      {file, false, true},
-      {temp_ / "folder-link", true, false},
-      {temp_ / "file-link", false, true},
-      {temp_ / "dangling", false, false},
-      {temp_ / "missing", false, false},
-      {file / "below-a-file", false, false},
-      {"", false, false},
+      {folder, true, false, true},
+      {file, false, true, true},
+      {temp_ / "folder-link", true, false, true},
+      {temp_ / "file-link", false, true, true},
+      {temp_ / "pipe", false, false, true},
+      {temp_ / "dangling", false, false, false},
+      {temp_ / "missing", false, false, false},
+      {file / "below-a-file", false, false, false},
+      {"", false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_existing_folder(c.path), c.folder) << c.path;
     EXPECT_EQ(is_existing_file(c.path), c.file) << c.path;
+    EXPECT_EQ(path_exists(c.path), c.exists) << c.path;
   }
 }
 
