@@ -68,7 +68,7 @@ class AppUpdater {
   [[nodiscard]] Result<void> swap_and_start(std::span<const unsigned char> bytes,
                                             bool restart_hidden);
   // One attempt at the old file: true when it is gone (or the clean-up must leave it alone).
-  bool try_remove_old_file(const std::filesystem::path& old_file);
+  [[nodiscard]] bool try_remove_old_file(const std::filesystem::path& old_file);
 
   AppUpdaterOptions options_;
   std::mutex mutex_;

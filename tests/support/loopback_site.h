@@ -65,17 +65,17 @@ class LoopbackSite {
   LoopbackSite(const LoopbackSite&) = delete;
   LoopbackSite& operator=(const LoopbackSite&) = delete;
 
-  int port() const;
+  [[nodiscard]] int port() const;
   // "http://127.0.0.1:<port>" (or https), with no trailing "/".
-  std::string base() const;
+  [[nodiscard]] std::string base() const;
   // The address of a path on this site: base() + path.
-  std::string url(const std::string& path) const;
+  [[nodiscard]] std::string url(const std::string& path) const;
   // The TLS certificate in PEM form; empty for a plain HTTP site.
-  const std::string& certificate_pem() const;
+  [[nodiscard]] const std::string& certificate_pem() const;
 
   void on(const std::string& path, ScriptedReply reply);
   // Every request received so far, in the order of arrival.
-  std::vector<RecordedRequest> requests() const;
+  [[nodiscard]] std::vector<RecordedRequest> requests() const;
 
  private:
   struct State;
