@@ -11,10 +11,15 @@ namespace {
 
 constexpr std::string_view MANIFEST_NAME = "meta.xml";
 
+// The manifest entry: the one named exactly meta.xml, byte for byte.
+std::optional<std::uint64_t> find_meta_xml_entry(const ZipArchive& archive) {
+  return archive.find(MANIFEST_NAME);
+}
+
 // Finds the manifest and reads it whole. Every way of not getting at the entry is one failure,
 // the missing manifest; a damaged or undecodable entry keeps its own description.
 Result<std::string> read_manifest(const ZipArchive& archive) {
-  const std::optional<std::uint64_t> index = archive.find(MANIFEST_NAME);
+  const std::optional<std::uint64_t> index = find_meta_xml_entry(archive);
   if (!index) {
     return fail(NO_MANIFEST_TEXT);
   }
