@@ -37,10 +37,6 @@ std::string user_agent() {
   return "Murv-Updater/" + std::string(APP_VERSION);
 }
 
-std::string site_url(SiteEndpoint endpoint) {
-  return api_base() + std::string(endpoint_info(endpoint).path);
-}
-
 std::expected<SiteReply, SiteFailure> site_request(SiteEndpoint endpoint,
                                                    std::optional<std::string> json_body) {
   return site_request(endpoint, std::move(json_body), endpoint_info(endpoint).time_limit);

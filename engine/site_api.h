@@ -44,8 +44,6 @@ inline constexpr SiteEndpointInfo STREAM_HEALTH_ENDPOINT{
 [[nodiscard]] std::string api_base();
 // "Murv-Updater/" followed by the application's version.
 [[nodiscard]] std::string user_agent();
-// api_base() followed directly by the endpoint's path.
-[[nodiscard]] std::string site_url(SiteEndpoint endpoint);
 
 // A reply that arrived: its status, and for a status in 200..299 its whole body.
 using SiteReply = HttpReply;
@@ -57,7 +55,7 @@ using SiteStage = HttpStage;
 
 // The client set-up that every site request uses: the address, the User-Agent, the https-only
 // switch (on exactly when the base address begins with the 8 bytes "https://"), the time limit,
-// and for a POST the body.
+// and for a POST the body. The address is the base address followed directly by the path.
 [[nodiscard]] HttpRequest site_request_setup(SiteEndpoint endpoint,
                                              std::optional<std::string> json_body,
                                              std::chrono::milliseconds time_limit);

@@ -70,7 +70,7 @@ TEST(SiteApi, EveryEndpointHasItsPathMethodAndTimeLimit) {
     EXPECT_EQ(info.path, c.path);
     EXPECT_EQ(info.method, c.method) << c.path;
     EXPECT_EQ(info.time_limit.count(), c.seconds) << c.path;
-    EXPECT_EQ(site_url(c.endpoint), BUILT_IN + c.path);
+    EXPECT_EQ(site_request_setup(c.endpoint, std::nullopt, LIMIT).url, BUILT_IN + c.path);
   }
   EXPECT_EQ(user_agent(), "Murv-Updater/0.3.0");
 }
