@@ -206,6 +206,32 @@ TEST_F(ModInstall, KeepsTheHangarModWhenTheWrittenPackageIsNotReadable) {
   EXPECT_TRUE(std::filesystem::exists(mods() / "com.murv.hangar_1.0.wotmod"));
 }
 
+// A failed write ends the installation where it happens: a failed mod package leaves the folder
+// as it was; a failed Gameface package keeps the new mod package and its clean-up, and deletes no
+// Gameface package.
+TEST_F(ModInstall, AFailedWriteStopsTheLaterSteps) {
+  test::ScopedEnv unreachable("MURV_API_BASE",
+                              "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()));
+  const auto rel = [&](const std::string& name) {
+    return (mods() / name).lexically_relative(temp_.path());
+  };
+  const std::string folder_in_the_way = "Не вдалося записати мод: Is a directory (os error 21)";
+  temp_.write(rel("com.murv.client_old.wotmod"), "old");
+  temp_.write(rel("libs/gf.wotmod"), test::package_of("net.openwg.gameface", "1.2.1"));
+  temp_.make_dir(rel("com.murv.client.wotmod.tmp"));
+  EXPECT_EQ(install().error(), folder_in_the_way);
+  EXPECT_FALSE(std::filesystem::exists(installed()));
+  EXPECT_TRUE(std::filesystem::exists(mods() / "com.murv.client_old.wotmod"));
+  EXPECT_FALSE(std::filesystem::exists(mods() / "net.openwg.gameface_1.2.2.wotmod"));
+
+  std::filesystem::remove(mods() / "com.murv.client.wotmod.tmp");
+  temp_.make_dir(rel("net.openwg.gameface_1.2.2.wotmod.tmp"));
+  EXPECT_EQ(install().error(), folder_in_the_way);
+  EXPECT_EQ(test::read_all(installed()), builtin_mod());
+  EXPECT_FALSE(std::filesystem::exists(mods() / "com.murv.client_old.wotmod"));
+  EXPECT_TRUE(std::filesystem::exists(mods() / "libs/gf.wotmod"));
+}
+
 TEST_F(ModInstall, ReplacesOnlyAnOlderGameface) {
   test::ScopedEnv unreachable("MURV_API_BASE",
                               "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()));
