@@ -116,8 +116,12 @@ TEST(BuiltinPage, BellPlaysToItsEndOnThePlayBellEvent) {
       const play = HTMLMediaElement.prototype.play;
       HTMLMediaElement.prototype.play = function () {
         window.bellStarted = true;
-        this.addEventListener('ended', () => bellEvents.push('ended ' + new URL(this.src).pathname), { once: true });
-        this.addEventListener('error', () => bellEvents.push('error ' + this.error.code), { once: true });
+        if (!this.watched) {
+          // A play that is asked for again restarts the same sound: watch each element once.
+          this.watched = true;
+          this.addEventListener('ended', () => bellEvents.push('ended ' + new URL(this.src).pathname));
+          this.addEventListener('error', () => bellEvents.push('error ' + this.error.code));
+        }
         return play.call(this).catch((e) => { bellEvents.push('refused ' + e.name); throw e; });
       };)"));
     // The page starts listening once its document has loaded; ask until it has heard once.
