@@ -1,59 +1,56 @@
 'use strict';
 
-// The window page's script: asks the application for its status, shows the version and any
-// error, and plays the bell when the application asks for it.
+// The window page's script, in its first form: when the document has loaded it puts the page into
+// its busy state and asks the application for its status; a refusal stands on the status line.
+// Rendering the status, the settings view and the bell come with the full script; the bell's file
+// is named here already because the page is built with every file that it will ask for.
 
 const BELL_SRC = './sounds/reminder-bell.wav';
-const BELL_VOLUME = 0.35;
 
-let bell = null;
+const TOGGLE_IDS = ['auto-update', 'autostart', 'start-in-tray', 'stream-alerts', 'sound-enabled'];
 
 function byId(id) {
   return document.getElementById(id);
 }
 
-function render(status) {
-  byId('app-version').textContent = (status && status.appVersion) || '';
-  showStatusLine((status && status.error) || '');
+// The icons are vector images, which have no hidden property of their own.
+function showIco(id, shown) {
+  byId(id).toggleAttribute('hidden', !shown);
 }
 
-function showStatusLine(text) {
+function setBusy(busy) {
+  const button = byId('btn-main');
+  button.disabled = busy;
+  button.classList.toggle('is-busy', busy);
+  if (busy) {
+    showIco('ico-check', false);
+    showIco('ico-download', false);
+    byId('main-label').textContent = 'Перевіряю…';
+    byId('main-sub').textContent = '';
+  }
+  showIco('ico-busy', busy);
+  for (const id of ['btn-folder', 'btn-link', 'btn-cabinet', ...TOGGLE_IDS]) {
+    byId(id).disabled = busy;
+  }
+}
+
+function showError(error) {
   const line = byId('status');
-  line.textContent = text;
-  line.hidden = !text;
+  line.className = 'status';
+  line.textContent = String(error);
+  line.hidden = false;
 }
 
 async function checkStatus() {
-  const button = byId('btn-main');
-  const label = byId('main-label');
-  button.disabled = true;
-  label.textContent = 'Перевіряю…';
+  setBusy(true);
   try {
-    render(await window.nativeBridge.core.invoke('get_status'));
+    // Looked up at the call, so that a page without the bridge fails here instead of stopping.
+    await window.nativeBridge.core.invoke('get_status');
   } catch (error) {
-    showStatusLine(String(error));
+    showError(error);
   } finally {
-    button.disabled = false;
-    label.textContent = 'Перевірити';
+    setBusy(false);
   }
 }
 
-function playBell() {
-  if (!bell) {
-    bell = new Audio(BELL_SRC);
-    bell.volume = BELL_VOLUME;
-  }
-  bell.currentTime = 0;
-  bell.play().catch(() => {});
-}
-
-byId('btn-main').addEventListener('click', checkStatus);
-
-document.addEventListener('DOMContentLoaded', () => {
-  checkStatus();
-  const events = window.nativeBridge && window.nativeBridge.event;
-  if (events) {
-    events.listen('status', (event) => render(event.payload));
-    events.listen('play-bell', playBell);
-  }
-});
+document.addEventListener('DOMContentLoaded', checkStatus);

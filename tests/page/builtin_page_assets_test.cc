@@ -154,6 +154,7 @@ TEST(BuiltinPageAssets, ScriptHashSourceIsTheDigestOfTheServedScript) {
 struct FontFace {
   std::string family;
   std::string weights;
+  std::string display;
   std::string unicode_range;
 };
 
@@ -180,6 +181,7 @@ TEST(BuiltinPageAssets, FontsAreWoff2FacesOfTheStyleSheet) {
     faces[first_match(block, R"re(url\(\s*["']?([^"')]*))re")] = {
         first_match(block, R"re(font-family:\s*"([^"]*)")re"),
         first_match(block, R"re(font-weight:\s*([^;]*);)re"),
+        first_match(block, R"re(font-display:\s*([^;]*);)re"),
         without_spaces(first_match(block, R"re(unicode-range:([^;]*);)re"))};
   }
   const struct {
@@ -201,6 +203,7 @@ TEST(BuiltinPageAssets, FontsAreWoff2FacesOfTheStyleSheet) {
     ASSERT_NE(face, faces.end()) << font.path;
     EXPECT_EQ(face->second.family, font.family) << font.path;
     EXPECT_EQ(face->second.weights, "400 800") << font.path;
+    EXPECT_EQ(face->second.display, "swap") << font.path;
     EXPECT_EQ(face->second.unicode_range, font.range) << font.path;
   }
 }
