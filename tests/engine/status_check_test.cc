@@ -71,6 +71,11 @@ std::string builtin_release(const std::string& updater = "null") {
          R"(","size":0,"sizeLabel":"12 KB","updater":)" + updater + "}";
 }
 
+// An executable of the built-in release's line that is newer than this build.
+std::string newer_updater() {
+  return R"({"version":"0.3.2","sha256":")" + std::string(64, 'e') + R"(","size":0})";
+}
+
 std::string newer_release() {
   return R"({"version":"0.3.7","sha256":")" + std::string(64, 'b') +
          R"(","size":0,"sizeLabel":"2.5 MB","updater":null})";
@@ -253,6 +258,17 @@ TEST_F(StatusCheck, UpdatesWhenTheSiteHasANewerReleaseOrGamefaceIsMissing) {
   EXPECT_EQ(status.gamefaceVersion, std::nullopt);
 }
 
+TEST_F(StatusCheck, ACurrentFolderStillShowsTheSitesNewerExecutable) {
+  install_game();
+  store_game_path();
+  site_.on(LATEST_PATH, json_reply(builtin_release(newer_updater())));
+  const Status status = check();
+  EXPECT_EQ(status.state, "ok");  // a newer executable is no installation of the mod
+  EXPECT_TRUE(status.needsAppUpdate);
+  EXPECT_EQ(status.latestAppVersion, "0.3.2");
+  EXPECT_FALSE(status.needsUpdate);
+}
+
 TEST_F(StatusCheck, NoFolderShowsTheSiteReleaseAsSent) {
   site_.on(LATEST_PATH,
            json_reply(R"({"version":"0.2.0","sha256":")" + std::string(64, 'c') +
@@ -275,8 +291,7 @@ TEST_F(StatusCheck, NoFolderShowsTheSiteReleaseAsSent) {
 }
 
 TEST_F(StatusCheck, NoFolderWithANewerExecutableOnTheSite) {
-  site_.on(LATEST_PATH, json_reply(builtin_release(R"({"version":"0.3.2","sha256":")" +
-                                                   std::string(64, 'e') + R"(","size":0})")));
+  site_.on(LATEST_PATH, json_reply(builtin_release(newer_updater())));
   const Status status = check();
   EXPECT_EQ(status.state, "need-folder");
   EXPECT_TRUE(status.needsAppUpdate);
@@ -421,6 +436,28 @@ TEST_F(StatusCheck, AFoundFolderIsStoredWithTheLaunchAtLoginState) {
   expected.gamePath = shown;
   expected.autostart = false;
   EXPECT_EQ(load_settings(), expected);
+}
+
+TEST_F(StatusCheck, TheRecordCarriesTheSettingsFlags) {
+  // Each case turns one flag from its default, so that a flag read from the wrong field shows.
+  struct Case {
+    const char* name;
+    bool Settings::*flag;
+  };
+  const Case cases[] = {{"startInTray", &Settings::startInTray},
+                        {"soundEnabled", &Settings::soundEnabled},
+                        {"autoUpdate", &Settings::autoUpdate},
+                        {"streamAlerts", &Settings::streamAlerts}};
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.*c.flag = !(settings.*c.flag);
+    ASSERT_TRUE(save_settings(settings));
+    const Status status = check();
+    EXPECT_EQ(status.startInTray, settings.startInTray) << c.name;
+    EXPECT_EQ(status.soundEnabled, settings.soundEnabled) << c.name;
+    EXPECT_EQ(status.autoUpdate, settings.autoUpdate) << c.name;
+    EXPECT_EQ(status.streamAlerts, settings.streamAlerts) << c.name;
+  }
 }
 
 TEST_F(StatusCheck, AFailedLaunchAtLoginQueryFallsBackToTheSettings) {
