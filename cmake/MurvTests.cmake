@@ -14,6 +14,9 @@ function(murv_add_test_dir dir)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} murv_test_support GTest::gtest GTest::gmock
                                           GTest::gtest_main)
     set(properties ENVIRONMENT "MURV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    if(DEFINED MURV_TEST_LOCK_${name})
+      list(APPEND properties RESOURCE_LOCK ${MURV_TEST_LOCK_${name}})
+    endif()
     if(ARG_GUI)
       set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
                                                ${CMAKE_SOURCE_DIR}/tests/support/gui-run)

@@ -1,19 +1,11 @@
 #include "engine/game_probe.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <string>
-#include <thread>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "engine/file_text.h"
+#include "tests/support/sleeping_process.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace murv {
 namespace {
@@ -43,37 +35,6 @@ TEST(TasklistOutput, ListsTheClientOnlyByItsQuotedImageName) {
   }
 }
 
-// A process of /bin/sleep started under a program name of the test's choice, ended and reaped
-// when the object goes.
-class SleepingProcess {
- public:
-  SleepingProcess(const std::filesystem::path& program, const std::string& argv0) {
-    std::string duration = "600";
-    char* argv[] = {const_cast<char*>(argv0.c_str()), duration.data(), nullptr};
-    started_ = ::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) == 0;
-    // The spawn returns while the kernel is still setting up the new program's arguments, so
-    // the test waits until the process table shows them.
-    const std::filesystem::path command_line =
-        std::filesystem::path("/proc") / std::to_string(pid_) / "cmdline";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (started_ && !read_file_bytes(command_line).value_or("").starts_with(argv0) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  ~SleepingProcess() {
-    if (started_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return started_; }
-
- private:
-  pid_t pid_ = 0;
-  bool started_ = false;
-};
-
 // One test on purpose: the cases must not overlap, or a client started by one would be seen by
 // another.
 TEST(GameProbe, FindsAProcessNamedLikeTheClient) {
@@ -84,19 +45,19 @@ TEST(GameProbe, FindsAProcessNamedLikeTheClient) {
   std::filesystem::copy_file("/bin/sleep", other);
   ASSERT_FALSE(is_game_running()) << "a client process runs on this machine";
   {
-    const SleepingProcess process(other, other.string());
+    const test::SleepingProcess process(other, other.string());
     ASSERT_TRUE(process.started());
     EXPECT_FALSE(is_game_running());
   }
   {
-    const SleepingProcess process(client, client.string());
+    const test::SleepingProcess process(client, client.string());
     ASSERT_TRUE(process.started());
     EXPECT_TRUE(is_game_running());
   }
   EXPECT_FALSE(is_game_running()) << "an ended client still counts";
   {
     // A Windows program run through Wine shows its Windows path as its program name.
-    const SleepingProcess process(other, "C:\\Games\\World_of_Tanks\\WORLDOFTANKS.EXE");
+    const test::SleepingProcess process(other, "C:\\Games\\World_of_Tanks\\WORLDOFTANKS.EXE");
     ASSERT_TRUE(process.started());
     EXPECT_TRUE(is_game_running());
   }

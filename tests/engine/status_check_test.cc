@@ -15,6 +15,7 @@
 #include "engine/settings.h"
 #include "murv/build_config.h"
 #include "tests/support/loopback_site.h"
+#include "tests/support/sleeping_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine_machine.h"
 #include "tests/support/zip_fixture.h"
@@ -157,7 +158,6 @@ TEST_F(StatusCheck, EverythingCurrentAndLinked) {
   EXPECT_EQ(status.gamefaceVersion, "1.2.2");
   EXPECT_EQ(status.bundledGamefaceVersion, "1.2.2");
   EXPECT_FALSE(status.gamefaceNeeded);
-  EXPECT_FALSE(status.gameRunning);
   EXPECT_GT(status.checkedAt, 1'600'000'000'000u);
 
   EXPECT_EQ(request_paths(), (Paths{LATEST_PATH, LINK_PATH}));
@@ -483,6 +483,19 @@ TEST_F(StatusCheck, AFailedSaveOfTheFoundPathIsReportedNowhere) {
   EXPECT_EQ(status.gamePath,
             display_path(std::filesystem::canonical(drive) / "Games" / "World_of_Tanks"));
   EXPECT_TRUE(std::filesystem::is_directory(settings_path()));
+}
+
+// The probe sees every process of the machine, and other test runs on it may start a client at
+// any time: only the test's own client is relied on, and "not running" only where no probe is made.
+TEST_F(StatusCheck, TheGameCountsAsRunningOnlyBesideAFoundFolder) {
+  install_game();
+  const std::filesystem::path client = temp_ / "WorldOfTanks.exe";
+  std::filesystem::copy_file("/bin/sleep", client);
+  const test::SleepingProcess process(client, client.string());
+  ASSERT_TRUE(process.started());
+  EXPECT_FALSE(check().gameRunning);  // no folder is known yet
+  store_game_path();
+  EXPECT_TRUE(check().gameRunning);
 }
 
 TEST_F(StatusCheck, TheStreamSnapshotIsCopiedUnlessTheCellIsPoisoned) {
