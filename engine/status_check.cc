@@ -1,8 +1,12 @@
 #include "engine/status_check.h"
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/app_update.h"
 #include "engine/builtin_packages.h"
@@ -91,6 +95,51 @@ void read_player(const GameInfo& game, Status& status) {
   }
 }
 
+// The folder's own fields: its path and version, the installed package, whether the game runs,
+// the mod's key and player, and OpenWG.Gameface.
+void read_game(const GameInfo& game, const std::string& shown, Status& status) {
+  status.gamePath = shown;
+  status.gameVersion = game.version;
+  status.installedModVersion = installed_mod_version(game);
+  status.gameRunning = is_game_running();
+  status.clientCode = read_ingest_key(game.path);
+  read_player(game, status);
+
+  const std::vector<GamefacePackage> gameface = find_gameface_packages(mods_version_dir(game));
+  status.gamefaceVersion = best_gameface_version(gameface);
+  status.gamefaceNeeded = gameface_needs_install(gameface, *BUILTIN_GAMEFACE_VERSION);
+}
+
+// What the latest-release request gave: the site's record, or its failure text and whether that
+// failure means that the site could not be reached.
+struct LatestOutcome {
+  std::optional<Latest> latest;
+  std::optional<std::string> failure;
+  bool offline = false;
+};
+
+// Asks the site for its latest release and shows its offer of a newer executable.
+LatestOutcome fetch_latest_release(std::chrono::milliseconds time_limit, Status& status) {
+  Result<Latest> latest = fetch_latest(time_limit);
+  if (!latest) {
+    const bool offline = latest.error().starts_with(offline_prefix());
+    return {std::nullopt, std::move(latest).error(), offline};
+  }
+  const AppUpdateStatus app = app_update_status(*latest);
+  status.needsAppUpdate = app.needsAppUpdate;
+  status.latestAppVersion = app.latestAppVersion;
+  return {std::move(*latest), std::nullopt, false};
+}
+
+// The release that an installation would write, and whether the installed package must be
+// replaced by it.
+void aim_at_release(const GameInfo& game, std::optional<Latest> latest, Status& status) {
+  const std::optional<Latest> release = filter_remote_latest(std::move(latest));
+  status.latestVersion = target_mod_version(release);
+  status.latestSizeLabel = release ? release->sizeLabel : std::nullopt;
+  status.needsUpdate = mod_needs_update(game, release);
+}
+
 // Asks the site whether the mod's key is bound to an account. Every failure is dropped: the
 // account then stays "unknown" and nothing is reported.
 void check_link(const GameInfo& game, std::chrono::milliseconds time_limit, Status& status) {
@@ -117,44 +166,8 @@ void check_link(const GameInfo& game, std::chrono::milliseconds time_limit, Stat
   }
 }
 
-void check_found_folder(StatusHost& host, const Settings& settings, const GameInfo& game,
-                        const StatusCheckLimits& limits, Status& status) {
-  const std::string shown = display_path(game.path);
-  remember_game_path(host, settings, shown);
-
-  status.gamePath = shown;
-  status.gameVersion = game.version;
-  status.installedModVersion = installed_mod_version(game);
-  status.gameRunning = is_game_running();
-  status.clientCode = read_ingest_key(game.path);
-  read_player(game, status);
-
-  const std::vector<GamefacePackage> gameface = find_gameface_packages(mods_version_dir(game));
-  status.gamefaceVersion = best_gameface_version(gameface);
-  status.gamefaceNeeded = gameface_needs_install(gameface, *BUILTIN_GAMEFACE_VERSION);
-
-  Result<Latest> latest = fetch_latest(limits.latest);
-  std::optional<Latest> fetched;
-  std::optional<std::string> latest_failure;
-  if (latest) {
-    fetched = std::move(*latest);
-    const AppUpdateStatus app = app_update_status(fetched);
-    status.needsAppUpdate = app.needsAppUpdate;
-    status.latestAppVersion = app.latestAppVersion;
-  } else {
-    latest_failure = std::move(latest).error();
-  }
-  const bool offline = latest_failure && latest_failure->starts_with(offline_prefix());
-
-  const std::optional<Latest> release = filter_remote_latest(std::move(fetched));
-  status.latestVersion = target_mod_version(release);
-  status.latestSizeLabel = release ? release->sizeLabel : std::nullopt;
-  status.needsUpdate = mod_needs_update(game, release);
-
-  if (!offline) {
-    check_link(game, limits.link_status, status);
-  }
-
+// The overall state beside a found folder. A pending installation hides the latest failure.
+void settle_state(std::optional<std::string> latest_failure, bool offline, Status& status) {
   if (status.needsUpdate || status.gamefaceNeeded) {
     status.state = "update";
   } else if (latest_failure) {
@@ -165,15 +178,27 @@ void check_found_folder(StatusHost& host, const Settings& settings, const GameIn
   }
 }
 
+void check_found_folder(StatusHost& host, const Settings& settings, const GameInfo& game,
+                        const StatusCheckLimits& limits, Status& status) {
+  const std::string shown = display_path(game.path);
+  remember_game_path(host, settings, shown);
+  read_game(game, shown, status);
+  LatestOutcome latest = fetch_latest_release(limits.latest, status);
+  aim_at_release(game, std::move(latest.latest), status);
+  if (!latest.offline) {
+    check_link(game, limits.link_status, status);
+  }
+  settle_state(std::move(latest.failure), latest.offline, status);
+}
+
+// Without a folder the site's release is shown as it was sent, and its failure is dropped: the
+// folder's failure is the one reported.
 void check_without_folder(std::string folder_failure, const StatusCheckLimits& limits,
                           Status& status) {
-  Result<Latest> latest = fetch_latest(limits.latest);
-  if (latest) {
-    const AppUpdateStatus app = app_update_status(*latest);
-    status.needsAppUpdate = app.needsAppUpdate;
-    status.latestAppVersion = app.latestAppVersion;
-    status.latestVersion = std::move(latest->version);
-    status.latestSizeLabel = std::move(latest->sizeLabel);
+  LatestOutcome latest = fetch_latest_release(limits.latest, status);
+  if (latest.latest) {
+    status.latestVersion = std::move(latest.latest->version);
+    status.latestSizeLabel = std::move(latest.latest->sizeLabel);
   }
   status.error = std::move(folder_failure);
 }
