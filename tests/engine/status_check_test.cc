@@ -134,6 +134,13 @@ class StatusCheck : public test::TempDirTest {
 
 using Paths = std::vector<std::string>;
 
+TEST(StatusCheckLimits, AreTheTimeLimitsOfTheTwoRequests) {
+  // The tests pass short limits; the application passes none and gets these.
+  const StatusCheckLimits limits;
+  EXPECT_EQ(limits.latest, std::chrono::seconds(20));
+  EXPECT_EQ(limits.link_status, std::chrono::seconds(15));
+}
+
 TEST_F(StatusCheck, EverythingCurrentAndLinked) {
   install_game();
   store_game_path();
