@@ -16,13 +16,24 @@
   let nextCall = 1;
   let nextListener = 1;
   const EVENT_NAME = /^[A-Za-z0-9\-/:_]+$/;
+  // Call numbers start again in every document, and an answer may arrive after the page that
+  // asked has been replaced: each answer names the document its call came from, and an answer
+  // for another document settles nothing here.
+  const DOCUMENT = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) =>
+    n.toString(16).padStart(8, '0'),
+  ).join('');
 
   function invoke(name, payload) {
     return new Promise((resolve, reject) => {
       const id = nextCall++;
       let message;
       try {
-        message = JSON.stringify({ id, cmd: String(name), payload: payload === undefined ? {} : payload });
+        message = JSON.stringify({
+          id,
+          doc: DOCUMENT,
+          cmd: String(name),
+          payload: payload === undefined ? {} : payload,
+        });
       } catch (error) {
         reject(String(error));
         return;
@@ -53,7 +64,10 @@
     };
   }
 
-  function settle(id, resolved, text) {
+  function settle(doc, id, resolved, text) {
+    if (doc !== DOCUMENT) {
+      return;
+    }
     const call = pending.get(id);
     if (!call) {
       return;

@@ -31,8 +31,11 @@ bool is_event_name(std::string_view name) {
   });
 }
 
-std::string settle_script(std::uint64_t call, bool resolved, std::string_view json) {
+std::string settle_script(std::string_view document, std::uint64_t call, bool resolved,
+                          std::string_view json) {
   std::string script = "window.__murvBridge&&window.__murvBridge.settle(";
+  append_js_string(script, document);
+  script += ",";
   json::append_unsigned(script, call);
   script += resolved ? ",true," : ",false,";
   append_js_string(script, json);

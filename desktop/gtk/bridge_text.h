@@ -12,7 +12,10 @@ namespace murv::desktop::gtk {
 // The scripts through which the application answers the page's bridge. Every value travels as a
 // JavaScript string holding JSON text that the bridge parses, so no text of the application's
 // ever runs as code in the page.
-[[nodiscard]] std::string settle_script(std::uint64_t call, bool resolved, std::string_view json);
+// An answer names the call by the document that made it (the bridge's token for its page) and
+// the call's number there.
+[[nodiscard]] std::string settle_script(std::string_view document, std::uint64_t call,
+                                        bool resolved, std::string_view json);
 [[nodiscard]] std::string emit_script(std::string_view event, std::string_view json);
 
 }  // namespace murv::desktop::gtk

@@ -13,14 +13,15 @@ using Json = nlohmann::json;
 
 // The reply of one page call: the answer goes back through the main thread to the page of the
 // window that made the call (when it still shows the app origin).
-Reply reply_to(const std::shared_ptr<AppCore>& core, std::string label, std::uint64_t call) {
-  return Reply([weak = std::weak_ptr<AppCore>(core), label = std::move(label), call](
-                   bool resolved, std::string json_text) {
+Reply reply_to(const std::shared_ptr<AppCore>& core, std::string label, std::string document,
+               std::uint64_t call) {
+  return Reply([weak = std::weak_ptr<AppCore>(core), label = std::move(label),
+                document = std::move(document), call](bool resolved, std::string json_text) {
     const std::shared_ptr<AppCore> owner = weak.lock();
     if (!owner) {
       return;
     }
-    std::string script = gtk::settle_script(call, resolved, json_text);
+    std::string script = gtk::settle_script(document, call, resolved, json_text);
     owner->queue->push([weak, label, script = std::move(script)] {
       if (const std::shared_ptr<AppCore> core = weak.lock()) {
         if (gtk::WebWindow* window = core->find_window(label)) {
@@ -130,10 +131,13 @@ void AppCore::page_call(gtk::WebWindow& window, std::string_view message) {
   const Json& call = *parsed;
   const auto id = call.find("id");
   const auto name = call.find("cmd");
-  if (id == call.end() || !id->is_number_unsigned()) {
+  const auto document = call.find("doc");
+  if (id == call.end() || !id->is_number_unsigned() || document == call.end() ||
+      !document->is_string()) {
     return;
   }
-  Reply reply = reply_to(shared_from_this(), window.label(), id->get<std::uint64_t>());
+  Reply reply = reply_to(shared_from_this(), window.label(), document->get<std::string>(),
+                         id->get<std::uint64_t>());
   if (name == call.end() || !name->is_string()) {
     reply.reject("invalid call");
     return;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/application.h"
@@ -44,8 +47,13 @@ class TestCommands {
     }
     const std::string& name = request.name;
     if (name != "echo" && name != "fail" && name != "set_flag" && name != "drop" &&
-        name != "twice" && name != "raw" && name != "emit_ticks") {
+        name != "twice" && name != "raw" && name != "emit_ticks" && name != "hold") {
       return false;
+    }
+    if (name == "hold") {
+      std::lock_guard lock(held_mutex_);
+      held_.push_back(std::move(request.reply));
+      return true;
     }
     AppHandle app = request.app();
     return app.spawn(
@@ -53,6 +61,16 @@ class TestCommands {
   }
 
   [[nodiscard]] int off_main_dispatches() const { return off_main_dispatches_; }
+
+  // The calls of "hold" wait until the test answers them, in the order they came.
+  [[nodiscard]] std::size_t held() {
+    std::lock_guard lock(held_mutex_);
+    return held_.size();
+  }
+  void answer_held(std::size_t index, const json& value) {
+    std::lock_guard lock(held_mutex_);
+    held_.at(index).resolve(value);
+  }
 
  private:
   void run(CommandRequest& request) {
@@ -85,7 +103,20 @@ class TestCommands {
   }
 
   std::atomic<int> off_main_dispatches_ = 0;
+  std::mutex held_mutex_;
+  std::vector<Reply> held_;
 };
+
+bool wait_for(const std::function<bool()>& condition) {
+  const auto give_up = std::chrono::steady_clock::now() + test::WAIT_BOUND;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= give_up) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 // Records what the URL opener was asked to open, and fails for addresses that say so.
 class FakeOpener {
@@ -153,6 +184,41 @@ TEST(PageCalls, CommandsResolveRejectAndUnknownNamesAreRefused) {
     }
   });
   EXPECT_EQ(commands.off_main_dispatches(), 0);
+}
+
+TEST(PageCalls, AnAnswerForAnEarlierDocumentNeverSettlesACallOfTheReloadedPage) {
+  const test::TestPage page = test::standard_test_page();
+  TestCommands commands;
+  FakeOpener opener;
+  test::run_with_driver(build_with(commands, opener, page), [&](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    // The first call of each document: both pages number it alike.
+    ASSERT_TRUE(driver.js("nativeBridge.core.invoke('hold'); window.earlierDocument = true;"));
+    ASSERT_TRUE(wait_for([&] { return commands.held() == 1; }));
+    ASSERT_TRUE(driver.js("location.reload();"));
+    ASSERT_TRUE(driver.wait_until(
+        "return window.earlierDocument === undefined && document.readyState === 'complete' &&"
+        " window.testReady === true;"));
+    ASSERT_TRUE(
+        driver.js("window.outcome = null; nativeBridge.core.invoke('hold').then("
+                  "(v) => { window.outcome = ['resolved', v]; }, (e) => { window.outcome = "
+                  "['rejected', e]; });"));
+    ASSERT_TRUE(wait_for([&] { return commands.held() == 2; }));
+
+    commands.answer_held(0, "for the earlier document");
+    // Answers reach the page in the order they are given: once this call is back, the earlier
+    // answer has been delivered too.
+    ASSERT_TRUE(call(driver, "echo", ""));
+    Result<json> pending = driver.js("return window.outcome;");
+    ASSERT_TRUE(pending) << pending.error();
+    EXPECT_EQ(*pending, nullptr);
+
+    commands.answer_held(1, "for this document");
+    ASSERT_TRUE(driver.wait_until("return window.outcome !== null;"));
+    Result<json> outcome = driver.js("return window.outcome;");
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(*outcome, resolved("for this document"));
+  });
 }
 
 TEST(PageCalls, FlagArgumentIsCheckedWithTheInvalidArgumentTexts) {
