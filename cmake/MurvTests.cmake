@@ -20,6 +20,10 @@ function(murv_add_test_dir dir)
     if(ARG_GUI)
       set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
                                                ${CMAKE_SOURCE_DIR}/tests/support/gui-run)
+      # A window test keeps a virtual X server, the web view's UI, page and network processes
+      # busy at once: ctest counts it as two processors, so that on a small machine these tests
+      # do not crowd each other and every other test out.
+      list(APPEND properties PROCESSORS 2)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   endforeach()

@@ -4,12 +4,15 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +26,18 @@ namespace murv::test {
 // A bound on every wait of the window tests, only so that a broken test cannot hang: nothing is
 // asserted about how long anything takes.
 inline constexpr std::chrono::seconds WAIT_BOUND{30};
+
+// Polls `condition` until it holds; false when it still does not after the bound.
+inline bool wait_for(const std::function<bool()>& condition) {
+  const auto give_up = std::chrono::steady_clock::now() + WAIT_BOUND;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= give_up) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 // Drives a running application from a thread of its own, the way the shell's tasks do: the test
 // body runs there while the main thread runs the application's loop.
@@ -82,16 +97,68 @@ class AppDriver {
     }
   }
 
+  // Saves what the window `main` shows as a PNG test artefact, under the given file name in the
+  // build folder's artifacts/, and returns the picture's width and height in pixels.
+  Result<std::pair<int, int>> save_screenshot(const std::string& name) const {
+    const char* binary_dir = std::getenv("MURV_TEST_BINARY_DIR");
+    const std::filesystem::path folder =
+        std::filesystem::path(binary_dir != nullptr ? binary_dir : ".") / "artifacts";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path file = folder / name;
+    std::filesystem::remove(file, ignored);
+
+    using Answer = Result<std::pair<int, int>>;
+    struct Request {
+      std::shared_ptr<std::promise<Answer>> done;
+      std::filesystem::path file;
+    };
+    auto done = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answer = done->get_future();
+    const bool queued = app_.dispatch([window = main_window(), done, file] {
+      WebKitWebView* view = desktop::gtk::web_view_of(window);
+      if (view == nullptr) {
+        done->set_value(fail("no window"));
+        return;
+      }
+      webkit_web_view_get_snapshot(
+          view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+          [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Request> request(static_cast<Request*>(data));
+            cairo_surface_t* surface =
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            if (surface == nullptr) {
+              request->done->set_value(fail("no snapshot"));
+              return;
+            }
+            const bool written =
+                cairo_surface_write_to_png(surface, request->file.c_str()) == CAIRO_STATUS_SUCCESS;
+            const std::pair<int, int> size{cairo_image_surface_get_width(surface),
+                                           cairo_image_surface_get_height(surface)};
+            cairo_surface_destroy(surface);
+            if (written) {
+              request->done->set_value(size);
+            } else {
+              request->done->set_value(fail("cannot write " + request->file.string()));
+            }
+          },
+          new Request{done, file});
+    });
+    if (!queued) {
+      return fail("the application has ended");
+    }
+    if (answer.wait_for(WAIT_BOUND) != std::future_status::ready) {
+      return fail("no snapshot within the bound");
+    }
+    return answer.get();
+  }
+
   // Waits until `body` (an async function body) returns true in the page.
   bool wait_until(const std::string& body) const {
-    const auto give_up = std::chrono::steady_clock::now() + WAIT_BOUND;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (Result<nlohmann::json> value = js(body); value && *value == true) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return wait_for([&] {
+      Result<nlohmann::json> value = js(body);
+      return value && *value == true;
+    });
   }
 
   // Waits until the page has loaded with its script run (it sets window.testReady).

@@ -107,17 +107,6 @@ class TestCommands {
   std::vector<Reply> held_;
 };
 
-bool wait_for(const std::function<bool()>& condition) {
-  const auto give_up = std::chrono::steady_clock::now() + test::WAIT_BOUND;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= give_up) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 // Records what the URL opener was asked to open, and fails for addresses that say so.
 class FakeOpener {
  public:
@@ -194,7 +183,7 @@ TEST(PageCalls, AnAnswerForAnEarlierDocumentNeverSettlesACallOfTheReloadedPage) 
     ASSERT_TRUE(driver.wait_for_page());
     // The first call of each document: both pages number it alike.
     ASSERT_TRUE(driver.js("nativeBridge.core.invoke('hold'); window.earlierDocument = true;"));
-    ASSERT_TRUE(wait_for([&] { return commands.held() == 1; }));
+    ASSERT_TRUE(test::wait_for([&] { return commands.held() == 1; }));
     ASSERT_TRUE(driver.js("location.reload();"));
     ASSERT_TRUE(driver.wait_until(
         "return window.earlierDocument === undefined && document.readyState === 'complete' &&"
@@ -203,7 +192,7 @@ TEST(PageCalls, AnAnswerForAnEarlierDocumentNeverSettlesACallOfTheReloadedPage) 
         driver.js("window.outcome = null; nativeBridge.core.invoke('hold').then("
                   "(v) => { window.outcome = ['resolved', v]; }, (e) => { window.outcome = "
                   "['rejected', e]; });"));
-    ASSERT_TRUE(wait_for([&] { return commands.held() == 2; }));
+    ASSERT_TRUE(test::wait_for([&] { return commands.held() == 2; }));
 
     commands.answer_held(0, "for the earlier document");
     // Answers reach the page in the order they are given: once this call is back, the earlier

@@ -10,9 +10,6 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <future>
 
 #include "desktop/application.h"
 #include "desktop/gtk/gtk_access.h"
@@ -222,42 +219,9 @@ TEST(WebWindow, ScreenshotOfTheWindowIsKeptAsAnArtefact) {
   const test::TestPage page = test::standard_test_page();
   test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
     ASSERT_TRUE(driver.wait_for_page());
-    const char* binary_dir = std::getenv("MURV_TEST_BINARY_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(binary_dir != nullptr ? binary_dir : ".") / "artifacts";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "desktop-window.png";
-    std::filesystem::remove(file);
-
-    auto done = std::make_shared<std::promise<std::pair<int, int>>>();
-    std::future<std::pair<int, int>> size = done->get_future();
-    const Window window = driver.main_window();
-    ASSERT_TRUE(driver.app().dispatch([window, done, file] {
-      struct Request {
-        std::shared_ptr<std::promise<std::pair<int, int>>> done;
-        std::filesystem::path file;
-      };
-      webkit_web_view_get_snapshot(
-          gtk::web_view_of(window), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-          nullptr,
-          [](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Request> request(static_cast<Request*>(data));
-            cairo_surface_t* surface =
-                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-            if (surface == nullptr) {
-              request->done->set_value({0, 0});
-              return;
-            }
-            cairo_surface_write_to_png(surface, request->file.c_str());
-            request->done->set_value(
-                {cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)});
-            cairo_surface_destroy(surface);
-          },
-          new Request{done, file});
-    }));
-    ASSERT_EQ(size.wait_for(test::WAIT_BOUND), std::future_status::ready);
-    EXPECT_EQ(size.get(), std::make_pair(480, 400));
-    EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
+    const Result<std::pair<int, int>> shot = driver.save_screenshot("desktop-window.png");
+    ASSERT_TRUE(shot) << shot.error();
+    EXPECT_EQ(*shot, std::make_pair(480, 400));
   });
 }
 
