@@ -5,8 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "base/platform/input_file.h"
-#include "base/platform/io_error.h"
+#include "base/platform/files.h"
 #include "base/text.h"
 
 namespace murv {

@@ -1,8 +1,6 @@
 #include "base/file_replace.h"
 
-#include "base/platform/file_sync.h"
-#include "base/platform/io_error.h"
-#include "base/platform/output_file.h"
+#include "base/platform/files.h"
 
 namespace murv {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/platform/input_file.h"
+#include "base/platform/files.h"
 #include "base/result.h"
 
 typedef struct zip zip_t;

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "base/platform/drives.h"
-#include "base/platform/environment.h"
+#include "base/platform/system.h"
 
 namespace murv {
 

@@ -5,9 +5,8 @@
 
 #include "base/file_kind.h"
 #include "engine/game/launcher_files.h"
-#include "base/platform/drives.h"
-#include "base/platform/final_path.h"
-#include "base/platform/path_display.h"
+#include "base/platform/system.h"
+#include "base/platform/files.h"
 #include "engine/game/steam_libraries.h"
 #include "base/text.h"
 

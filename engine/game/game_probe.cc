@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/platform/process_list.h"
+#include "base/platform/processes.h"
 #include "base/text.h"
 
 namespace murv {

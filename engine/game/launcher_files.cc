@@ -6,7 +6,7 @@
 #include "engine/game/env_folder.h"
 #include "base/file_kind.h"
 #include "base/file_text.h"
-#include "base/platform/drives.h"
+#include "base/platform/system.h"
 #include "base/text.h"
 #include "base/windows_path.h"
 

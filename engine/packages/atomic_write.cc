@@ -1,7 +1,7 @@
 #include "engine/packages/atomic_write.h"
 
 #include "base/file_replace.h"
-#include "base/platform/io_error.h"
+#include "base/platform/files.h"
 #include "base/text.h"
 
 namespace murv {

@@ -1,7 +1,7 @@
 #include "engine/packages/installed_package.h"
 
 #include "engine/packages/package_meta.h"
-#include "base/platform/user_folders.h"
+#include "base/platform/system.h"
 
 namespace murv {
 

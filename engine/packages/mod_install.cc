@@ -14,7 +14,7 @@
 #include "engine/packages/installed_package.h"
 #include "engine/packages/mod_release.h"
 #include "engine/packages/package_meta.h"
-#include "base/platform/remove_file.h"
+#include "base/platform/files.h"
 #include "engine/site/site_api.h"
 #include "base/text.h"
 #include "base/versions.h"

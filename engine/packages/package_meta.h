@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "base/platform/input_file.h"
+#include "base/platform/files.h"
 #include "base/result.h"
 
 // Reading a mod package's manifest. A .wotmod package is a ZIP archive with an entry meta.xml at

@@ -7,11 +7,9 @@
 
 #include "base/file_kind.h"
 #include "base/file_replace.h"
-#include "base/platform/io_error.h"
-#include "base/platform/process.h"
-#include "base/platform/remove_file.h"
-#include "base/platform/self_exe.h"
-#include "base/platform/user_folders.h"
+#include "base/platform/files.h"
+#include "base/platform/processes.h"
+#include "base/platform/system.h"
 
 namespace murv {
 namespace {

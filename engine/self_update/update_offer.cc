@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/digest.h"
-#include "base/platform/self_exe.h"
+#include "base/platform/system.h"
 #include "engine/site/site_api.h"
 #include "base/text.h"
 #include "base/versions.h"

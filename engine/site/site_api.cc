@@ -1,7 +1,7 @@
 #include "engine/site/site_api.h"
 
 #include "base/http_status.h"
-#include "base/platform/environment.h"
+#include "base/platform/system.h"
 #include "murv/build_config.h"
 
 namespace murv {

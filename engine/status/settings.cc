@@ -9,8 +9,8 @@
 #include "base/json/json_text.h"
 #include "base/json/record_reader.h"
 #include "base/json/strict_json.h"
-#include "base/platform/io_error.h"
-#include "base/platform/user_folders.h"
+#include "base/platform/files.h"
+#include "base/platform/system.h"
 
 namespace murv {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/platform/io_error.h"
+#include "base/platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {

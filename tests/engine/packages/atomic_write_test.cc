@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file_kind.h"
-#include "base/platform/io_error.h"
+#include "base/platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {

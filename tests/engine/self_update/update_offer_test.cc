@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/digest.h"
-#include "base/platform/self_exe.h"
+#include "base/platform/system.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/temp_dir.h"
 

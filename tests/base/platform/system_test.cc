@@ -1,7 +1,8 @@
-#include "base/platform/drives.h"
+#include "base/platform/system.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.h"
 #include "tests/support/wine_machine.h"
 
 namespace murv::platform {
@@ -62,6 +63,35 @@ TEST_F(DrivesTest, DrivePathTextsMapThroughTheDriveTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(native_path(c.text), c.expected) << "text: " << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using test::ScopedEnv;
+using SteamRegistryTest = test::TempDirTest;
+using Paths = std::vector<std::filesystem::path>;
+
+TEST_F(SteamRegistryTest, TheNativeSteamRootsStandInForTheRegistry) {
+  ScopedEnv home("HOME", temp_.path().string());
+  EXPECT_EQ(steam_registry_roots(), Paths{});
+
+  const std::filesystem::path dot_steam = temp_.make_dir(".steam/steam");
+  EXPECT_EQ(steam_registry_roots(), Paths{dot_steam});
+
+  const std::filesystem::path local = temp_.make_dir(".local/share/Steam");
+  EXPECT_EQ(steam_registry_roots(), (Paths{local, dot_steam}));
+}
+
+TEST_F(SteamRegistryTest, ASteamRootThatIsAFileOrAnUnsetHomeGivesNoRoot) {
+  temp_.write(".local/share/Steam", "not a folder");
+  {
+    ScopedEnv home("HOME", temp_.path().string());
+    EXPECT_EQ(steam_registry_roots(), Paths{});
+  }
+  ScopedEnv no_home("HOME", std::nullopt);
+  EXPECT_EQ(steam_registry_roots(), Paths{});
 }
 
 }  // namespace

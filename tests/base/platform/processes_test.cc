@@ -1,8 +1,7 @@
-#include "base/platform/process.h"
+#include "base/platform/processes.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <cerrno>
 #include <string>
 #include <vector>

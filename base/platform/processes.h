@@ -1,9 +1,13 @@
 #pragma once
 
+// Other programs: running a tool with its output captured, starting a program detached, and
+// whether a program of a given name runs.
+
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -28,5 +32,10 @@ struct CapturedRun {
 // also when the program was found but could not be executed.
 [[nodiscard]] Result<void> start_detached(const std::filesystem::path& program,
                                           std::span<const std::string> arguments);
+
+// Whether a process of the program with the file name `image_name` (for example
+// "WorldOfTanks.exe") runs, the name compared with ASCII case folded. The Windows build asks the
+// `tasklist` tool; here the process table under /proc is read. Any failure reads as false.
+[[nodiscard]] bool is_image_running(std::string_view image_name);
 
 }  // namespace murv::platform
