@@ -169,6 +169,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return length;
 }
 
+// curl calls this often while data flows and about once a second while it waits; a nonzero answer
+// ends the transfer at once with CURLE_ABORTED_BY_CALLBACK.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
+}
+
 bool is_address_refusal(CURLcode code) {
   return code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT;
 }
@@ -227,6 +233,11 @@ bool configure(CURL* h, const HttpRequest& request, const std::string& url, curl
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers) == CURLE_OK;
+  if (ok && request.stop.stop_possible()) {
+    ok = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &request.stop) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+  }
   if (ok && request.method == HttpMethod::Post) {
     const std::string& body = request.json_body ? *request.json_body : std::string();
     ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ==
@@ -292,6 +303,10 @@ std::expected<HttpReply, HttpFailure> http_exchange(const HttpRequest& request) 
   }
   if (!configure(handle.get(), request, *url, headers.get(), transfer)) {
     return build_failure();
+  }
+  // An exchange asked to stop before it began sends nothing.
+  if (request.stop.stop_requested()) {
+    return std::unexpected(send_failure(send_error_text(*url)));
   }
   const CURLcode code = curl_easy_perform(handle.get());
   if (code != CURLE_OK) {

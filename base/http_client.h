@@ -3,6 +3,7 @@
 #include <chrono>
 #include <expected>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ struct HttpRequest {
   // A PEM certificate trusted besides the system's roots. Only tests set it, to reach a TLS
   // server on the loopback address; the product trusts the system's roots alone.
   std::optional<std::string> extra_trusted_pem;
+  // Ends the exchange at once when stop is requested (the application is ending): it then fails
+  // as a request that could not be sent, or whose body could not be read.
+  std::stop_token stop;
 };
 
 // Where an exchange failed: the client could not be set up; no reply head arrived (connection,

@@ -265,11 +265,13 @@ ZipEntry::~ZipEntry() {
   }
 }
 
-std::expected<std::string, ZipReadFailure> ZipEntry::read_text() {
+std::expected<std::string, ZipReadFailure> ZipEntry::read_text(std::size_t max_bytes) {
   std::string text;
   char buffer[16384];
   for (;;) {
-    const zip_int64_t got = zip_fread(file_, buffer, sizeof buffer);
+    // Never more than one byte past the bound is asked for, so that little is inflated beyond it.
+    const std::size_t wanted = std::min(sizeof buffer, max_bytes + 1 - text.size());
+    const zip_int64_t got = zip_fread(file_, buffer, wanted);
     if (got < 0) {
       zip_error_t* error = zip_file_get_error(file_);
       // libzip looks for an entry's data only at its first read; a position outside the archive
@@ -284,6 +286,10 @@ std::expected<std::string, ZipReadFailure> ZipEntry::read_text() {
       break;
     }
     text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > max_bytes) {
+      return std::unexpected(
+          ZipReadFailure{ZipReadFailure::Kind::TooLarge, "entry larger than the reader's bound"});
+    }
   }
   if (!is_valid_utf8(text)) {
     return std::unexpected(ZipReadFailure{ZipReadFailure::Kind::Damaged, "Invalid UTF-8 text"});

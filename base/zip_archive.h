@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -57,6 +58,8 @@ struct ZipReadFailure {
     // The data was reached but is damaged (CRC-32, Deflate stream, length), could not be read
     // from the source, or is not UTF-8 text.
     Damaged,
+    // The entry holds more than the reader's bound, whatever its headers say.
+    TooLarge,
   };
   Kind kind = Kind::Damaged;
   std::string text;
@@ -69,8 +72,10 @@ class ZipEntry {
   ZipEntry& operator=(ZipEntry&&) noexcept;
   ~ZipEntry();
 
-  // Reads the rest of the entry as UTF-8 text, checking its CRC-32 at the end.
-  [[nodiscard]] std::expected<std::string, ZipReadFailure> read_text();
+  // Reads the rest of the entry as UTF-8 text, checking its CRC-32 at the end. An entry that
+  // gives more than `max_bytes` bytes fails as TooLarge as soon as the bound is passed: a small
+  // archive can inflate to gigabytes, and its headers may understate that.
+  [[nodiscard]] std::expected<std::string, ZipReadFailure> read_text(std::size_t max_bytes);
 
  private:
   friend class ZipArchive;

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/paired.h"
 #include "engine/game/game_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine_machine.h"
@@ -33,12 +34,14 @@ namespace {
 
 constexpr int kGamesEntries = 300;
 constexpr int kLauncherFiles = 300;
+// The search beside find(1) runs over this tree and one ten times its size.
+constexpr int kScales[] = {1, 10};
 
 using test::write_file;
 using test::write_game_root;
 
-void write_games_folder(const std::filesystem::path& games) {
-  for (int i = 0; i < kGamesEntries; ++i) {
+void write_games_folder(const std::filesystem::path& games, int scale) {
+  for (int i = 0; i < kGamesEntries * scale; ++i) {
     const std::string n = std::to_string(i);
     if (i % 30 == 0) {
       write_file(games / ("readme_" + n + ".txt"), "x");
@@ -64,9 +67,9 @@ std::string launcher_text(int i) {
   return text + "}\n";
 }
 
-void write_game_center(const std::filesystem::path& game_center) {
+void write_game_center(const std::filesystem::path& game_center, int scale) {
   // Three folders at each of four levels below the root: the fourth level is too deep to read.
-  for (int i = 0; i < kLauncherFiles; ++i) {
+  for (int i = 0; i < kLauncherFiles * scale; ++i) {
     std::filesystem::path folder = game_center;
     for (int level = 0; level < i % 5; ++level) {
       folder /= "level" + std::to_string(level) + "_" + std::to_string(i % 3);
@@ -76,27 +79,27 @@ void write_game_center(const std::filesystem::path& game_center) {
   }
 }
 
-void write_pc(const test::WineMachine& machine) {
+void write_pc(const test::WineMachine& machine, int scale) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    write_games_folder(machine.add_drive(letter) / "Games");
+    write_games_folder(machine.add_drive(letter) / "Games", scale);
   }
   const std::filesystem::path d = machine.add_drive('D');
   write_game_root(d / "Games" / "World_of_Tanks_NA");
   write_game_root(d / "Games" / "World_of_Tanks_EU");
-  write_game_center(machine.add_drive('C') / "ProgramData" / "Wargaming.net" / "GameCenter");
+  write_game_center(machine.add_drive('C') / "ProgramData" / "Wargaming.net" / "GameCenter", scale);
   write_file(machine.home() / ".local" / "share" / "Steam" / "steamapps" / "libraryfolders.vdf",
              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"E:\\\\Steam\"\n\t}\n}\n");
   write_game_root(machine.add_drive('E') / "Steam" / "steamapps" / "common" / "World of Tanks");
 }
 
-// The generated PC: kept in MURV_BENCH_TREE when that is set (and generated there only once),
-// else in a temporary folder that goes with the object.
+// The generated PC: kept in MURV_BENCH_TREE (below it, for a larger scale, in scale-<n>) when
+// that is set, and generated there only once; else in a temporary folder that goes with the object.
 class BenchPc {
  public:
-  BenchPc() : root_(tree_root()), machine_(root_) {
+  explicit BenchPc(int scale = 1) : root_(tree_root(scale)), machine_(root_) {
     machine_.set_env("ProgramData", R"(C:\ProgramData)");
     if (!std::filesystem::exists(root_ / "complete")) {
-      write_pc(machine_);
+      write_pc(machine_, scale);
       write_file(root_ / "complete", "");
     }
   }
@@ -104,10 +107,14 @@ class BenchPc {
   const test::WineMachine& machine() const { return machine_; }
 
  private:
-  std::filesystem::path tree_root() const {
+  std::filesystem::path tree_root(int scale) const {
     if (const char* kept = std::getenv("MURV_BENCH_TREE")) {
-      std::filesystem::create_directories(kept);
-      return kept;
+      std::filesystem::path root = kept;
+      if (scale != 1) {
+        root /= "scale-" + std::to_string(scale);
+      }
+      std::filesystem::create_directories(root);
+      return root;
     }
     return temp_.path();
   }
@@ -148,6 +155,37 @@ void find_game_folder_stored_path(benchmark::State& state) {
   state.SetLabel(stored);
 }
 BENCHMARK(find_game_folder_stored_path)->Unit(benchmark::kMicrosecond);
+
+// The three find commands of the comment at the top, over the tree of `pc`, run by the shell
+// (std::system hands the text to sh).
+bool run_find(const BenchPc& pc) {
+  const std::string t = (pc.machine().prefix() / "dosdevices").string();
+  const std::string script =
+      "T='" + t +
+      "'; "
+      "find -L $T/?:/Games -mindepth 1 -maxdepth 1 -type d -iname 'world_of_tanks*'; "
+      "find -L $T/c:/ProgramData/Wargaming.net/GameCenter -maxdepth 4 -type f "
+      "'(' -iname '*.xml' -o -iname '*.json' ')' -size -512001c "
+      "-exec grep -aoiE '[a-z]:[\\\\][a-z0-9 ._/\\\\-]*world_of_tanks[a-z0-9 ._/\\\\-]*' {} + ; "
+      "find -L $T/?:/SteamLibrary $T/?:/Steam -path '*/steamapps/common/World of Tanks' -prune; "
+      "true";
+  const std::string command = "{ " + script + "; } >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The full search against find(1) over the same tree, at one and at ten times its size; goal: at
+// or below find (ratio 1.0), so that the search grows no faster than find does.
+void full_search_against_find(benchmark::State& state) {
+  const BenchPc pc(static_cast<int>(state.range(0)));
+  bench::run_paired(
+      state, [] { return find_game_folder(std::nullopt).has_value(); },
+      [&] { return run_find(pc); }, 1.0);
+}
+BENCHMARK(full_search_against_find)
+    ->Arg(kScales[0])
+    ->Arg(kScales[1])
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace murv

@@ -5,9 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "base/platform/system.h"
+#include "bench/paired.h"
 #include "engine/packages/builtin_packages.h"
 #include "engine/packages/package_meta.h"
 #include "tests/support/temp_dir.h"
@@ -122,6 +128,49 @@ BENCHMARK(BM_40MiBManyEntriesBytes);
 BENCHMARK(BM_40MiBManyEntriesFile);
 BENCHMARK(BM_SmallManyEntriesBytes);
 BENCHMARK(BM_SmallManyEntriesFile);
+
+// libzip converts the DOS time of every entry while it reads the directory; with TZ unset the C
+// library looks /etc/localtime up again at each conversion. A package of 20,000 entries opened
+// with the zone settled as the application settles it at start (settle_local_time_zone), beside
+// the floor TZ=UTC (no zone file at all); goal 1.2. The counter unset_ms is the same open with TZ
+// unset, as it was before the zone was settled.
+void BM_20000EntriesSettledZoneAgainstUtc(benchmark::State& state) {
+  static const std::string package = generated_package(20000, 16);
+  const std::span<const unsigned char> bytes = test::as_bytes(package);
+  const char* inherited = std::getenv("TZ");
+  const std::optional<std::string> saved =
+      inherited ? std::optional<std::string>(inherited) : std::nullopt;
+  const auto open_with = [&](const char* zone) {
+    if (zone != nullptr) {
+      ::setenv("TZ", zone, 1);
+    } else {
+      ::unsetenv("TZ");
+      platform::settle_local_time_zone();
+    }
+    ::tzset();
+    return read_package_meta_bytes(bytes).has_value();
+  };
+  bench::run_paired(
+      state, [&] { return open_with(nullptr); }, [&] { return open_with("UTC"); }, 1.2);
+  // The same open with TZ unset, timed apart: what every open cost before.
+  using Clock = std::chrono::steady_clock;
+  constexpr int UNSET_RUNS = 10;
+  ::unsetenv("TZ");
+  ::tzset();
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < UNSET_RUNS; ++i) {
+    benchmark::DoNotOptimize(read_package_meta_bytes(bytes));
+  }
+  state.counters["unset_ms"] =
+      std::chrono::duration<double>(Clock::now() - start).count() / UNSET_RUNS * 1e3;
+  if (saved) {
+    ::setenv("TZ", saved->c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+}
+BENCHMARK(BM_20000EntriesSettledZoneAgainstUtc)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace murv

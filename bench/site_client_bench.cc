@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/paired.h"
 #include "engine/site/fetch_latest.h"
 #include "engine/site/site_api.h"
 #include "tests/support/loopback_site.h"
@@ -41,25 +42,39 @@ std::size_t append(char* data, std::size_t size, std::size_t count, void* out) {
   return size * count;
 }
 
-// A new easy handle per request, as the client makes it, with nothing but the body kept. The body
-// is reserved whole up front, as the client does from the Content-Length, so that the two differ
-// in the exchange and not in how often the allocator maps pages.
+// A new easy handle per request, as the client makes it, with the same headers on the wire (the
+// User-Agent, and "Expect:" in place of curl's own) and the same limits, and nothing but the body
+// kept. The body is reserved whole up front, as the client does from the Content-Length, so that
+// the two differ in the exchange and not in how often the allocator maps pages.
+bool bare_get(const std::string& url, std::size_t expected) {
+  std::string body;
+  body.reserve(expected);
+  CURL* handle = curl_easy_init();
+  curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+  const std::string agent = murv::user_agent();
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 60000L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+  const bool ok = curl_easy_perform(handle) == CURLE_OK && body.size() == expected;
+  curl_easy_cleanup(handle);
+  curl_slist_free_all(headers);
+  benchmark::DoNotOptimize(body);
+  return ok;
+}
+
 void bare_get(benchmark::State& state, const std::string& path, std::size_t expected) {
   const ScriptedSite scripted;
   const std::string url = scripted.site().url(path);
   for (auto _ : state) {
-    std::string body;
-    body.reserve(expected);
-    CURL* handle = curl_easy_init();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(handle) != CURLE_OK) {
+    if (!bare_get(url, expected)) {
       state.SkipWithError("the bare GET failed");
+      break;
     }
-    curl_easy_cleanup(handle);
-    benchmark::DoNotOptimize(body);
   }
 }
 
@@ -107,5 +122,29 @@ void BM_BareCurlGetDownload(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PACKAGE.size()));
 }
 BENCHMARK(BM_BareCurlGetDownload)->Unit(benchmark::kMillisecond);
+
+// The download and the latest-release request against their bare anchors, side by side in one
+// run; goal: within 1.1 of the anchor.
+void BM_DownloadAgainstBareGet(benchmark::State& state) {
+  const ScriptedSite scripted;
+  const std::string url = scripted.site().url("/api/client-mod/download");
+  murv::bench::run_paired(
+      state,
+      [] {
+        auto reply = murv::site_request(murv::SiteEndpoint::Download);
+        return reply && reply->body.size() == PACKAGE.size();
+      },
+      [&] { return bare_get(url, PACKAGE.size()); }, 1.1);
+}
+BENCHMARK(BM_DownloadAgainstBareGet)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FetchLatestAgainstBareGet(benchmark::State& state) {
+  const ScriptedSite scripted;
+  const std::string url = scripted.site().url("/api/client-mod/latest");
+  murv::bench::run_paired(
+      state, [] { return murv::fetch_latest().has_value(); },
+      [&] { return bare_get(url, LATEST_BODY.size()); }, 1.1);
+}
+BENCHMARK(BM_FetchLatestAgainstBareGet)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -66,6 +66,8 @@ fi
 
 cd "$(dirname "$0")/.."
 build=${MURV_BUILD_DIR:-build}
+# The runs start in their own folders: the programs are named by absolute paths.
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 runs=${1:-5}
 app=$build/murv-updater
 bare=$build/bench/bare_webview
@@ -92,8 +94,8 @@ one_run() {
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 for ((i = 1; i <= runs; i++)); do
-  one_run murv-updater "$PWD/$app" >>"$results"
-  one_run bare-webview "$PWD/$bare" >>"$results"
+  one_run murv-updater "$app" >>"$results"
+  one_run bare-webview "$bare" >>"$results"
 done
 
 printf '%-14s %5s %14s %10s %10s  %s\n' program run "start→load ms" "PSS MiB" "RSS MiB" processes

@@ -1,5 +1,6 @@
 #include "desktop/task_runtime.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,6 +17,8 @@ struct TaskRuntime::State {
   std::deque<Task> queue;
   std::vector<std::jthread> threads;
   std::size_t idle = 0;
+  std::size_t running = 0;  // threads that have not yet returned for good
+  std::condition_variable_any ended;
   std::size_t max_threads = 0;
   bool stopped = false;
   std::stop_source stop;
@@ -41,6 +44,7 @@ bool TaskRuntime::spawn(Task task) {
   }
   state.queue.push_back(std::move(task));
   if (state.idle < state.queue.size() && state.threads.size() < state.max_threads) {
+    ++state.running;
     state.threads.emplace_back([shared = state_] {
       const std::stop_token stop = shared->stop.get_token();
       std::unique_lock worker_lock(shared->mutex);
@@ -50,6 +54,8 @@ bool TaskRuntime::spawn(Task task) {
             shared->wake.wait(worker_lock, stop, [&] { return !shared->queue.empty(); });
         --shared->idle;
         if (!has_work) {
+          --shared->running;
+          shared->ended.notify_all();
           return;
         }
         Task next = std::move(shared->queue.front());
@@ -84,13 +90,24 @@ void TaskRuntime::stop() {
   // The queued tasks are destroyed outside the lock: their captures (a command's reply, for one)
   // may answer as they go.
   dropped.clear();
+  // A task that ends the runtime from its own thread cannot wait for itself, so that thread does
+  // not count here; it returns from its task into the stopped loop and ends on its own.
+  const bool on_worker = std::ranges::any_of(threads, [](const std::jthread& thread) {
+    return thread.get_id() == std::this_thread::get_id();
+  });
+  bool all_returned = false;
+  {
+    std::unique_lock lock(state.mutex);
+    all_returned = state.ended.wait_for(lock, STOP_GRACE,
+                                        [&] { return state.running == (on_worker ? 1u : 0u); });
+  }
   for (std::jthread& thread : threads) {
-    // A task that ends the runtime from its own thread cannot wait for itself; that thread
-    // returns from its task into the stopped loop and ends on its own, holding the shared state.
-    if (thread.get_id() == std::this_thread::get_id()) {
-      thread.detach();
-    } else {
+    // The threads that have returned are joined; the rest end on their own, holding the shared
+    // state, while the application goes.
+    if (all_returned && thread.get_id() != std::this_thread::get_id()) {
       thread.join();
+    } else {
+      thread.detach();
     }
   }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Tests that need a window run on their own virtual X
 # server and session bus (tests/support/gui-run); HOME and the XDG folders point at a scratch
-# folder so that nothing of the user's is touched.
+# folder so that nothing of the user's is touched. Then the tests that need no window run again,
+# built with the sanitizers (scripts/test_sanitized.sh); MURV_SANITIZERS=0 leaves that out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -13,3 +14,6 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 unset APPDATA LOCALAPPDATA MURV_API_BASE WINEPREFIX
 mkdir -p "$HOME"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+if [ "${MURV_SANITIZERS:-1}" != 0 ]; then
+  bash scripts/test_sanitized.sh
+fi

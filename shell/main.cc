@@ -3,11 +3,13 @@
 
 #include <cstdio>
 
+#include "base/platform/system.h"
 #include "config/app_context.h"
 #include "desktop/application.h"
 #include "page/builtin_page_assets.h"
 
 int main() {
+  murv::platform::settle_local_time_zone();
   murv::config::AppContext context =
       murv::config::build_app_context(murv::page::builtin_page_assets());
   murv::Result<murv::desktop::Application> app = murv::desktop::Builder().build(std::move(context));

@@ -36,7 +36,8 @@ enum class IoErrorKind {
 
 // The errors that are not the operating system's, with their fixed wording.
 enum class IoFailure {
-  WriteZero = 1,  // "failed to write whole buffer"
+  WriteZero = 1,   // "failed to write whole buffer"
+  NotRegularFile,  // "not a regular file"
 };
 [[nodiscard]] std::error_code make_error_code(IoFailure failure);
 
@@ -52,6 +53,13 @@ namespace murv::platform {
 class InputFile {
  public:
   [[nodiscard]] static std::expected<InputFile, std::error_code> open(
+      const std::filesystem::path& path);
+
+  // Opens a regular file (a link is followed) without ever waiting: a named pipe, a device, a
+  // folder or anything else that is not a regular file fails with IoFailure::NotRegularFile, and
+  // opening it does not wait for a writer. Every read of a file that anyone else may have put in
+  // place opens it this way.
+  [[nodiscard]] static std::expected<InputFile, std::error_code> open_regular(
       const std::filesystem::path& path);
 
   InputFile(InputFile&& other) noexcept;
@@ -81,10 +89,10 @@ class InputFile {
 // call close() to see them). Failures are the operating system's own errors.
 class OutputFile {
  public:
-  // Creates the file, or cuts an existing one to zero length. A new file gets the usual
-  // permissions of a new file (read and write, less the process's mask); an existing one keeps its
-  // own.
-  [[nodiscard]] static std::expected<OutputFile, std::error_code> create(
+  // Creates a new file with the usual permissions of a new file (read and write, less the
+  // process's mask). Fails when anything exists at the path, a link included: nothing is ever
+  // written through whatever sits at the name.
+  [[nodiscard]] static std::expected<OutputFile, std::error_code> create_new(
       const std::filesystem::path& path);
 
   OutputFile(OutputFile&& other) noexcept;

@@ -50,4 +50,11 @@ namespace murv::platform {
 // The full path of the running executable, or the platform's description of why it is not known.
 [[nodiscard]] Result<std::filesystem::path> current_exe_path();
 
+// Settles the process's local time zone once, at start and before any thread: here, when TZ is
+// unset, it becomes the system's own zone file (":/etc/localtime"), which is the zone the C library
+// uses anyway. Without it the C library looks the zone file up again at every local-time
+// conversion, and libzip converts the time of every entry of an archive it opens. Nothing to do on
+// Windows.
+void settle_local_time_zone();
+
 }  // namespace murv::platform

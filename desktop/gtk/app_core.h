@@ -60,8 +60,9 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
   void page_call(gtk::WebWindow& window, std::string_view message);
   // Main thread: runs `script` in every page of the app origin, in call order.
   void run_in_pages(const std::string& script);
-  // Main thread: ends everything the application holds, once: the main-thread queue, the
-  // runtime (stop requested, threads joined), the windows, the app origin and the web context.
+  // Main thread: ends everything the application holds, once: first the windows, then the
+  // main-thread queue, the runtime (stop requested, its tasks given a moment to return), the app
+  // origin and the web context.
   void shutdown();
 };
 

@@ -1,10 +1,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/platform/system.h"
 #include "desktop/application.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/web_window.h"
-#include "base/platform/system.h"
 
 namespace murv::desktop {
 namespace {
@@ -90,15 +90,22 @@ void AppCore::shutdown() {
     return;
   }
   shut_down = true;
-  // No main-thread work runs any more: threads that wait for some are told so at once, which
-  // lets the runtime's tasks see their stop token and return.
-  queue->close();
-  runtime.stop();
+  // What the user sees goes first, so that an exit is seen at once whatever still runs. (The tray
+  // icon, once the application has one, is removed here too, before the windows.)
   {
     std::lock_guard lock(labels_mutex);
     open_labels.clear();
   }
   windows.clear();
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    gdk_display_flush(display);
+  }
+  // No main-thread work runs any more: threads that wait for some are told so at once, which
+  // lets the runtime's tasks see their stop token and return.
+  queue->close();
+  // Waits a moment for the tasks at most: a task that does not watch its token does not hold the
+  // exit (site requests end at once when their token is stopped).
+  runtime.stop();
   origin.reset();
   if (web_context != nullptr) {
     g_object_unref(web_context);

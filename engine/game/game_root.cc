@@ -58,17 +58,12 @@ bool is_eu_folder(const std::filesystem::path& path) {
   return lowered == "eu" || lowered.find("_eu") != std::string::npos;
 }
 
-Result<GameInfo> check_game_root(const std::filesystem::path& folder) {
-  if (path_says_lesta(folder)) {
-    return fail(std::string(LESTA_CLIENT_TEXT));
-  }
-  if (!is_existing_folder(folder)) {
-    return fail(std::string(NOT_A_FOLDER_TEXT));
-  }
-  if (!find_game_exe(folder)) {
-    return fail(std::string(NO_GAME_EXE_TEXT));
-  }
-  const std::optional<std::string> version_xml = read_utf8_file(folder / "version.xml");
+namespace {
+
+// The checks of a folder that holds the executable: its files and the version they give.
+Result<GameInfo> check_root_files(const std::filesystem::path& folder) {
+  const std::optional<std::string> version_xml =
+      read_utf8_file(folder / "version.xml", SMALL_FILE_LIMIT);
   if (!version_xml) {
     return fail(std::string(NO_VERSION_XML_TEXT));
   }
@@ -76,7 +71,8 @@ Result<GameInfo> check_game_root(const std::filesystem::path& folder) {
     return fail(std::string(LESTA_CLIENT_TEXT));
   }
   // A missing or unreadable game_info.xml says nothing either way.
-  if (const std::optional<std::string> game_info = read_utf8_file(folder / "game_info.xml");
+  if (const std::optional<std::string> game_info =
+          read_utf8_file(folder / "game_info.xml", SMALL_FILE_LIMIT);
       game_info && text_says_lesta(*game_info)) {
     return fail(std::string(LESTA_CLIENT_TEXT));
   }
@@ -85,6 +81,33 @@ Result<GameInfo> check_game_root(const std::filesystem::path& folder) {
     return fail(std::string(NO_VERSION_NUMBER_TEXT));
   }
   return GameInfo{folder, std::move(*version)};
+}
+
+// The check of one folder, and whether a folder that failed may be searched below: a Lesta folder
+// stays refused, and a folder with its own executable is a root whose check failed for a reason
+// the user must see. Each step looks at the disk once.
+struct RootCheck {
+  Result<GameInfo> game;
+  bool search_below = false;
+};
+
+RootCheck check_root(const std::filesystem::path& folder) {
+  if (path_says_lesta(folder)) {
+    return {fail(std::string(LESTA_CLIENT_TEXT)), false};
+  }
+  if (!is_existing_folder(folder)) {
+    return {fail(std::string(NOT_A_FOLDER_TEXT)), true};
+  }
+  if (!find_game_exe(folder)) {
+    return {fail(std::string(NO_GAME_EXE_TEXT)), true};
+  }
+  return {check_root_files(folder), false};
+}
+
+}  // namespace
+
+Result<GameInfo> check_game_root(const std::filesystem::path& folder) {
+  return std::move(check_root(folder).game);
 }
 
 std::optional<std::filesystem::path> next_exe_subfolder(
@@ -103,13 +126,9 @@ std::optional<std::filesystem::path> next_exe_subfolder(
 }
 
 Result<GameInfo> resolve_game_folder(const std::filesystem::path& folder) {
-  Result<GameInfo> root = check_game_root(folder);
-  if (root) {
-    return root;
-  }
-  // A Lesta folder stays refused, and a folder with its own executable is a root whose check
-  // failed for a reason the user must see, so neither is searched below.
-  if (path_says_lesta(folder) || find_game_exe(folder)) {
+  RootCheck check = check_root(folder);
+  Result<GameInfo> root = std::move(check.game);
+  if (root || !check.search_below) {
     return root;
   }
   std::error_code error;
@@ -122,8 +141,12 @@ Result<GameInfo> resolve_game_folder(const std::filesystem::path& folder) {
     subfolders.push_back(std::move(*subfolder));
   }
   std::ranges::stable_partition(subfolders, is_eu_folder);
+  // Each subfolder is known to be a folder with the executable; only its own checks are left.
   for (const std::filesystem::path& subfolder : subfolders) {
-    if (Result<GameInfo> game = check_game_root(subfolder)) {
+    if (path_says_lesta(subfolder)) {
+      continue;
+    }
+    if (Result<GameInfo> game = check_root_files(subfolder)) {
       return game;
     }
   }

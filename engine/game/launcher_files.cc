@@ -3,12 +3,12 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/game/env_folder.h"
 #include "base/file_kind.h"
 #include "base/file_text.h"
 #include "base/platform/system.h"
 #include "base/text.h"
 #include "base/windows_path.h"
+#include "engine/game/env_folder.h"
 
 namespace murv {
 namespace {
@@ -50,7 +50,7 @@ std::optional<std::string> read_launcher_file(const std::filesystem::path& file)
   if (error || size < 1 || size > MAX_LAUNCHER_FILE_SIZE) {
     return std::nullopt;
   }
-  return read_utf8_file(file);
+  return read_utf8_file(file, MAX_LAUNCHER_FILE_SIZE);
 }
 
 // The folder that a drive path names: the path itself when it is a folder (the game root), else

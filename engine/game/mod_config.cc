@@ -11,7 +11,7 @@ std::filesystem::path mod_config_path(const std::filesystem::path& game_root) {
 }
 
 std::optional<std::string> read_mod_config(const std::filesystem::path& game_root) {
-  return read_utf8_file(mod_config_path(game_root));
+  return read_utf8_file(mod_config_path(game_root), SMALL_FILE_LIMIT);
 }
 
 std::optional<std::string> mod_config_text(const nlohmann::json& config, std::string_view key) {

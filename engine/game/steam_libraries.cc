@@ -1,11 +1,11 @@
 #include "engine/game/steam_libraries.h"
 
-#include "engine/game/env_folder.h"
 #include "base/file_kind.h"
 #include "base/file_text.h"
 #include "base/platform/system.h"
 #include "base/text.h"
 #include "base/windows_path.h"
+#include "engine/game/env_folder.h"
 
 namespace murv {
 namespace {
@@ -63,7 +63,8 @@ std::string single_backslashes(std::string_view text) {
 
 void append_vdf_libraries(const std::filesystem::path& root,
                           std::vector<std::filesystem::path>& libraries) {
-  const std::optional<std::string> vdf = read_utf8_file(root / "steamapps" / "libraryfolders.vdf");
+  const std::optional<std::string> vdf =
+      read_utf8_file(root / "steamapps" / "libraryfolders.vdf", SMALL_FILE_LIMIT);
   if (!vdf) {
     return;
   }

@@ -4,20 +4,20 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/packages/atomic_write.h"
-#include "engine/packages/builtin_packages.h"
 #include "base/digest.h"
-#include "engine/site/fetch_latest.h"
 #include "base/file_replace.h"
 #include "base/file_text.h"
+#include "base/platform/files.h"
+#include "base/text.h"
+#include "base/versions.h"
+#include "engine/packages/atomic_write.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/packages/gameface.h"
 #include "engine/packages/installed_package.h"
 #include "engine/packages/mod_release.h"
 #include "engine/packages/package_meta.h"
-#include "base/platform/files.h"
+#include "engine/site/fetch_latest.h"
 #include "engine/site/site_api.h"
-#include "base/text.h"
-#include "base/versions.h"
 
 namespace murv {
 namespace {
@@ -26,9 +26,13 @@ std::span<const unsigned char> bytes_of(const std::string& text) {
   return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
+// A cached package larger than this is not read: the real package is about 1.5 MB, and the cache
+// file, like any file in the user's folders, may be anything.
+constexpr std::size_t MAX_CACHED_PACKAGE = std::size_t{256} << 20;
+
 // The cached package, when its digest is the release's; its length is not compared.
 std::optional<std::string> cached_package(const Latest& release) {
-  std::optional<std::string> cached = read_file_bytes(cached_mod_path());
+  std::optional<std::string> cached = read_file_bytes(cached_mod_path(), MAX_CACHED_PACKAGE);
   if (!cached || !digests_equal(sha256_hex(*cached), release.sha256.value_or(""))) {
     return std::nullopt;
   }
@@ -50,11 +54,12 @@ void cache_package(const std::string& bytes) {
   std::filesystem::rename(part, cached_mod_path(), error);
 }
 
-Result<std::string> release_package(const Latest& release, std::chrono::milliseconds time_limit) {
+Result<std::string> release_package(const Latest& release, std::chrono::milliseconds time_limit,
+                                    std::stop_token stop) {
   if (std::optional<std::string> cached = cached_package(release)) {
     return std::move(*cached);
   }
-  std::string body = MURV_TRY(download_mod_package(release, time_limit));
+  std::string body = MURV_TRY(download_mod_package(release, time_limit, std::move(stop)));
   cache_package(body);
   return body;
 }
@@ -112,10 +117,12 @@ bool is_replaced_mod_package(std::string_view file_name, bool newer) {
 }
 
 Result<std::string> download_mod_package(const Latest& release,
-                                         std::chrono::milliseconds time_limit) {
+                                         std::chrono::milliseconds time_limit,
+                                         std::stop_token stop) {
   std::string body = MURV_TRY(site_download(
       SiteEndpoint::Download, time_limit,
-      {.no_connection = "Не вдалося скачати мод: ", .bad_status = "Завантаження: сайт відповів "}));
+      {.no_connection = "Не вдалося скачати мод: ", .bad_status = "Завантаження: сайт відповів "},
+      std::move(stop)));
   if (release.size != 0 && release.size != body.size()) {
     return fail(std::string(SIZE_MISMATCH_TEXT));
   }
@@ -134,9 +141,9 @@ ModInstaller::ModInstaller() : ModInstaller(default_mod_installer_options()) {}
 
 ModInstaller::ModInstaller(ModInstallerOptions options) : options_(options) {}
 
-Result<std::string> ModInstaller::install_mod(const GameInfo& game) {
+Result<std::string> ModInstaller::install_mod(const GameInfo& game, std::stop_token stop) {
   const std::lock_guard lock(mutex_);
-  Result<Latest> latest = fetch_latest(options_.latest_time_limit);
+  Result<Latest> latest = fetch_latest(options_.latest_time_limit, stop);
   const std::optional<Latest> release =
       filter_remote_latest(latest ? std::optional<Latest>(std::move(*latest)) : std::nullopt);
   const std::filesystem::path mods = mods_version_dir(game);
@@ -144,7 +151,7 @@ Result<std::string> ModInstaller::install_mod(const GameInfo& game) {
   if (mod_needs_update(game, release)) {
     std::string bytes;
     if (release) {
-      bytes = MURV_TRY(release_package(*release, options_.download_time_limit));
+      bytes = MURV_TRY(release_package(*release, options_.download_time_limit, stop));
     } else {
       bytes.assign(BUILTIN_MOD_PACKAGE.begin(), BUILTIN_MOD_PACKAGE.end());
     }

@@ -3,11 +3,12 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
-#include "engine/game/game_info.h"
 #include "base/result.h"
+#include "engine/game/game_info.h"
 #include "engine/site/site_records.h"
 
 // Brings the game's versioned mods folder to the wanted state: the mod package in the target
@@ -28,7 +29,8 @@ inline constexpr std::string_view DIGEST_MISMATCH_TEXT =
 // before anything is stored. Failures: the client's description, "Не вдалося скачати мод: …",
 // "Завантаження: сайт відповів …", or the two mismatch texts.
 [[nodiscard]] Result<std::string> download_mod_package(const Latest& release,
-                                                       std::chrono::milliseconds time_limit);
+                                                       std::chrono::milliseconds time_limit,
+                                                       std::stop_token stop = {});
 
 struct ModInstallerOptions {
   std::chrono::milliseconds latest_time_limit;
@@ -49,8 +51,10 @@ class ModInstaller {
 
   // Installs or updates the mod and OpenWG.Gameface in the game folder, from the site's release
   // (the cache when its digest matches, else a verified download) or from the built-in package.
-  // Gives the version aimed at, also when nothing had to be written, or the failure text.
-  [[nodiscard]] Result<std::string> install_mod(const GameInfo& game);
+  // Gives the version aimed at, also when nothing had to be written, or the failure text. The
+  // stop token ends the site requests at once when the application ends; every file is written
+  // through a temporary and a replace, so an installation cut short leaves no part of a file.
+  [[nodiscard]] Result<std::string> install_mod(const GameInfo& game, std::stop_token stop = {});
 
  private:
   ModInstallerOptions options_;

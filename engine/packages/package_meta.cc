@@ -2,14 +2,16 @@
 
 #include <utility>
 
-#include "base/file_kind.h"
-#include "engine/game/version_text.h"
 #include "base/zip_archive.h"
+#include "engine/game/version_text.h"
 
 namespace murv {
 namespace {
 
 constexpr std::string_view MANIFEST_NAME = "meta.xml";
+// A real manifest is well under 4 KiB. Anyone can drop a package into the game folder, and a
+// package of a megabyte can inflate a manifest to gigabytes: past this bound it is no manifest.
+constexpr std::size_t MAX_MANIFEST_SIZE = std::size_t{1} << 20;
 
 // The manifest entry: the one named exactly meta.xml, byte for byte.
 std::optional<std::uint64_t> find_meta_xml_entry(const ZipArchive& archive) {
@@ -17,7 +19,8 @@ std::optional<std::uint64_t> find_meta_xml_entry(const ZipArchive& archive) {
 }
 
 // Finds the manifest and reads it whole. Every way of not getting at the entry is one failure,
-// the missing manifest; a damaged or undecodable entry keeps its own description.
+// the missing manifest, and so is a manifest beyond the bound; a damaged or undecodable entry
+// keeps its own description.
 Result<std::string> read_manifest(const ZipArchive& archive) {
   const std::optional<std::uint64_t> index = find_meta_xml_entry(archive);
   if (!index) {
@@ -27,10 +30,11 @@ Result<std::string> read_manifest(const ZipArchive& archive) {
   if (!entry) {
     return fail(NO_MANIFEST_TEXT);
   }
-  auto text = entry->read_text();
+  auto text = entry->read_text(MAX_MANIFEST_SIZE);
   if (!text) {
-    return fail(text.error().kind == ZipReadFailure::Kind::Unreachable ? NO_MANIFEST_TEXT
-                                                                       : text.error().text);
+    const bool missing = text.error().kind == ZipReadFailure::Kind::Unreachable ||
+                         text.error().kind == ZipReadFailure::Kind::TooLarge;
+    return fail(missing ? NO_MANIFEST_TEXT : text.error().text);
   }
   return std::move(*text);
 }
@@ -66,11 +70,8 @@ Result<PackageMeta> read_package_meta_file(platform::InputFile file) {
 }
 
 std::optional<platform::InputFile> open_package_file(const std::filesystem::path& path) {
-  // Checked before opening: opening a named pipe for reading waits for a writer.
-  if (!is_existing_file(path)) {
-    return std::nullopt;
-  }
-  auto file = platform::InputFile::open(path);
+  // Only a regular file, and opened without waiting: a named pipe would wait for a writer.
+  auto file = platform::InputFile::open_regular(path);
   if (!file) {
     return std::nullopt;
   }

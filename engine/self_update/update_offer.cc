@@ -4,9 +4,9 @@
 
 #include "base/digest.h"
 #include "base/platform/system.h"
-#include "engine/site/site_api.h"
 #include "base/text.h"
 #include "base/versions.h"
+#include "engine/site/site_api.h"
 #include "murv/build_config.h"
 
 namespace murv {
@@ -65,12 +65,13 @@ AppUpdateStatus app_update_status(const std::optional<Latest>& latest) {
   return {app_update_available(updater), std::string(version)};
 }
 
-Result<std::string> download_app_update(const UpdaterInfo& updater) {
-  return download_app_update(updater, UPDATER_DOWNLOAD_ENDPOINT.time_limit);
+Result<std::string> download_app_update(const UpdaterInfo& updater, std::stop_token stop) {
+  return download_app_update(updater, UPDATER_DOWNLOAD_ENDPOINT.time_limit, std::move(stop));
 }
 
 Result<std::string> download_app_update(const UpdaterInfo& updater,
-                                        std::chrono::milliseconds time_limit) {
+                                        std::chrono::milliseconds time_limit,
+                                        std::stop_token stop) {
   if (!has_digest(updater)) {
     return fail("Сайт не віддав SHA-256 апки.");
   }
@@ -79,7 +80,8 @@ Result<std::string> download_app_update(const UpdaterInfo& updater,
   }
   std::string body = MURV_TRY(site_download(SiteEndpoint::UpdaterDownload, time_limit,
                                             {.no_connection = "Не вдалося скачати апку: ",
-                                             .bad_status = "Завантаження апки: сайт відповів "}));
+                                             .bad_status = "Завантаження апки: сайт відповів "},
+                                            std::move(stop)));
   if (body.size() > APP_SIZE_LIMIT) {
     return fail("Файл апки завеликий.");
   }

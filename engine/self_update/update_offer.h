@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "base/result.h"
@@ -35,9 +36,12 @@ struct AppUpdateStatus {
 // other than 0 match the body, and the body's SHA-256 match the declared digest. Gives the bytes;
 // nothing is written to disk. Blocks until the download has ended; callers run it on a worker
 // thread. The second form takes a time limit of the test's own in place of 120 seconds.
-[[nodiscard]] Result<std::string> download_app_update(const UpdaterInfo& updater);
+// The stop token ends the download at once when the application ends.
 [[nodiscard]] Result<std::string> download_app_update(const UpdaterInfo& updater,
-                                                      std::chrono::milliseconds time_limit);
+                                                      std::stop_token stop = {});
+[[nodiscard]] Result<std::string> download_app_update(const UpdaterInfo& updater,
+                                                      std::chrono::milliseconds time_limit,
+                                                      std::stop_token stop = {});
 
 // The toast text after a self-update whose version the site did not give.
 [[nodiscard]] std::string app_updating_text();

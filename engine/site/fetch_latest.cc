@@ -8,9 +8,9 @@ Result<Latest> fetch_latest() {
   return fetch_latest(LATEST_ENDPOINT.time_limit);
 }
 
-Result<Latest> fetch_latest(std::chrono::milliseconds time_limit) {
+Result<Latest> fetch_latest(std::chrono::milliseconds time_limit, std::stop_token stop) {
   constexpr std::string_view request = "latest";
-  auto reply = site_request(SiteEndpoint::Latest, std::nullopt, time_limit);
+  auto reply = site_request(SiteEndpoint::Latest, std::nullopt, time_limit, std::move(stop));
   if (!reply) {
     return fail(json_request_failure_text(reply.error(), request));
   }

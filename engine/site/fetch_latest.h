@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 
 #include "base/result.h"
 #include "engine/site/site_records.h"
@@ -18,6 +19,7 @@ inline constexpr std::string_view NO_SHA256_TEXT = "Сайт не віддав S
 // or without a 64-character sha256. Blocks until the site has answered.
 [[nodiscard]] Result<Latest> fetch_latest();
 // The same with another time limit, for tests.
-[[nodiscard]] Result<Latest> fetch_latest(std::chrono::milliseconds time_limit);
+[[nodiscard]] Result<Latest> fetch_latest(std::chrono::milliseconds time_limit,
+                                          std::stop_token stop = {});
 
 }  // namespace murv

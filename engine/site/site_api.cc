@@ -43,7 +43,7 @@ std::expected<SiteReply, SiteFailure> site_request(SiteEndpoint endpoint,
 }
 
 HttpRequest site_request_setup(SiteEndpoint endpoint, std::optional<std::string> json_body,
-                               std::chrono::milliseconds time_limit) {
+                               std::chrono::milliseconds time_limit, std::stop_token stop) {
   const SiteEndpointInfo& info = endpoint_info(endpoint);
   // One reading of the base decides both the address and the https-only switch.
   const std::string base = api_base();
@@ -53,6 +53,7 @@ HttpRequest site_request_setup(SiteEndpoint endpoint, std::optional<std::string>
   request.user_agent = user_agent();
   request.https_only = base.starts_with("https://");
   request.time_limit = time_limit;
+  request.stop = std::move(stop);
   if (info.method == HttpMethod::Post) {
     request.json_body = std::move(json_body);
   }
@@ -61,8 +62,10 @@ HttpRequest site_request_setup(SiteEndpoint endpoint, std::optional<std::string>
 
 std::expected<SiteReply, SiteFailure> site_request(SiteEndpoint endpoint,
                                                    std::optional<std::string> json_body,
-                                                   std::chrono::milliseconds time_limit) {
-  return http_exchange(site_request_setup(endpoint, std::move(json_body), time_limit));
+                                                   std::chrono::milliseconds time_limit,
+                                                   std::stop_token stop) {
+  return http_exchange(
+      site_request_setup(endpoint, std::move(json_body), time_limit, std::move(stop)));
 }
 
 std::string status_text(int status) {
@@ -99,8 +102,8 @@ std::string json_request_failure_text(const SiteFailure& failure, std::string_vi
 }
 
 Result<std::string> site_download(SiteEndpoint endpoint, std::chrono::milliseconds time_limit,
-                                  const DownloadFailureTexts& texts) {
-  auto reply = site_request(endpoint, std::nullopt, time_limit);
+                                  const DownloadFailureTexts& texts, std::stop_token stop) {
+  auto reply = site_request(endpoint, std::nullopt, time_limit, std::move(stop));
   if (!reply) {
     if (reply.error().stage == SiteStage::Send) {
       return fail(std::string(texts.no_connection) + reply.error().description);

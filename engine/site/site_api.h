@@ -3,6 +3,7 @@
 #include <chrono>
 #include <expected>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -56,9 +57,11 @@ using SiteStage = HttpStage;
 // The client set-up that every site request uses: the address, the User-Agent, the https-only
 // switch (on exactly when the base address begins with the 8 bytes "https://"), the time limit,
 // and for a POST the body. The address is the base address followed directly by the path.
+// The stop token ends the request at once when the application ends.
 [[nodiscard]] HttpRequest site_request_setup(SiteEndpoint endpoint,
                                              std::optional<std::string> json_body,
-                                             std::chrono::milliseconds time_limit);
+                                             std::chrono::milliseconds time_limit,
+                                             std::stop_token stop = {});
 
 // Sets up a new client for the endpoint (the User-Agent; https only when the base address begins
 // with the 8 bytes "https://"; the time limit), sends the endpoint's method with `json_body` for
@@ -68,7 +71,7 @@ using SiteStage = HttpStage;
     SiteEndpoint endpoint, std::optional<std::string> json_body = std::nullopt);
 [[nodiscard]] std::expected<SiteReply, SiteFailure> site_request(
     SiteEndpoint endpoint, std::optional<std::string> json_body,
-    std::chrono::milliseconds time_limit);
+    std::chrono::milliseconds time_limit, std::stop_token stop = {});
 
 // A status as the failure texts write it: "503 Service Unavailable", or "599 <unknown status
 // code>" for a code without a standard reason phrase.
@@ -102,6 +105,7 @@ struct DownloadFailureTexts {
 // `bad_status`, the status and "." for any other status. The body is not checked here.
 [[nodiscard]] Result<std::string> site_download(SiteEndpoint endpoint,
                                                 std::chrono::milliseconds time_limit,
-                                                const DownloadFailureTexts& texts);
+                                                const DownloadFailureTexts& texts,
+                                                std::stop_token stop = {});
 
 }  // namespace murv

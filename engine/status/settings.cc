@@ -117,7 +117,7 @@ std::string settings_json(const Settings& settings) {
 }
 
 Settings load_settings() {
-  const std::optional<std::string> text = read_utf8_file(settings_path());
+  const std::optional<std::string> text = read_utf8_file(settings_path(), SMALL_FILE_LIMIT);
   if (!text) {
     return Settings{};
   }

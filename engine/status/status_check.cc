@@ -5,22 +5,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
-#include "engine/self_update/update_offer.h"
-#include "engine/packages/builtin_packages.h"
-#include "engine/site/fetch_latest.h"
+#include "base/json/strict_json.h"
 #include "engine/game/game_folder.h"
 #include "engine/game/game_probe.h"
+#include "engine/game/mod_config.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/packages/gameface.h"
 #include "engine/packages/installed_package.h"
-#include "base/json/strict_json.h"
-#include "engine/game/mod_config.h"
 #include "engine/packages/mod_release.h"
-#include "engine/status/settings.h"
+#include "engine/self_update/update_offer.h"
+#include "engine/site/fetch_latest.h"
 #include "engine/site/site_bodies.h"
 #include "engine/site/site_records.h"
+#include "engine/status/settings.h"
 #include "murv/build_config.h"
 
 namespace murv {
@@ -95,13 +97,12 @@ void read_player(const GameInfo& game, Status& status) {
   }
 }
 
-// The folder's own fields: its path and version, the installed package, whether the game runs,
-// the mod's key and player, and OpenWG.Gameface.
+// The folder's own fields: its path and version, the installed package, the mod's key and player,
+// and OpenWG.Gameface. (Whether the game runs is probed beside the site requests.)
 void read_game(const GameInfo& game, const std::string& shown, Status& status) {
   status.gamePath = shown;
   status.gameVersion = game.version;
   status.installedModVersion = installed_mod_version(game);
-  status.gameRunning = is_game_running();
   status.clientCode = read_ingest_key(game.path);
   read_player(game, status);
 
@@ -119,8 +120,9 @@ struct LatestOutcome {
 };
 
 // Asks the site for its latest release and shows its offer of a newer executable.
-LatestOutcome fetch_latest_release(std::chrono::milliseconds time_limit, Status& status) {
-  Result<Latest> latest = fetch_latest(time_limit);
+LatestOutcome fetch_latest_release(std::chrono::milliseconds time_limit, std::stop_token stop,
+                                   Status& status) {
+  Result<Latest> latest = fetch_latest(time_limit, std::move(stop));
   if (!latest) {
     const bool offline = latest.error().starts_with(offline_prefix());
     return {std::nullopt, std::move(latest).error(), offline};
@@ -142,15 +144,16 @@ void aim_at_release(const GameInfo& game, std::optional<Latest> latest, Status& 
 
 // Asks the site whether the mod's key is bound to an account. Every failure is dropped: the
 // account then stays "unknown" and nothing is reported.
-void check_link(const GameInfo& game, std::chrono::milliseconds time_limit, Status& status) {
+void check_link(const GameInfo& game, std::chrono::milliseconds time_limit, std::stop_token stop,
+                Status& status) {
   const std::optional<std::string> key = read_ingest_key(game.path);
   if (!key) {
     status.accountState = "none";
     return;
   }
   const std::optional<std::string> installed = installed_mod_version(game);
-  const auto reply =
-      site_request(SiteEndpoint::LinkStatus, link_status_body(*key, installed), time_limit);
+  const auto reply = site_request(SiteEndpoint::LinkStatus, link_status_body(*key, installed),
+                                  time_limit, std::move(stop));
   if (!reply || !is_success_status(reply->status)) {
     return;
   }
@@ -178,24 +181,51 @@ void settle_state(std::optional<std::string> latest_failure, bool offline, Statu
   }
 }
 
+// Whether the game runs, probed on a thread of its own beside the rest of the check: the scan of
+// the processes needs nothing of the site and the site requests nothing of it. Joined when the
+// object goes, or when answer() is asked.
+class GameProbe {
+ public:
+  GameProbe() {
+    try {
+      thread_ = std::jthread([this] { running_ = is_game_running(); });
+    } catch (const std::system_error&) {
+      running_ = is_game_running();  // no thread to be had: probe here instead
+    }
+  }
+
+  bool answer() {
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+    return running_;
+  }
+
+ private:
+  bool running_ = false;
+  std::jthread thread_;
+};
+
 void check_found_folder(StatusHost& host, const Settings& settings, const GameInfo& game,
-                        const StatusCheckLimits& limits, Status& status) {
+                        const StatusCheckLimits& limits, std::stop_token stop, Status& status) {
+  GameProbe probe;
   const std::string shown = display_path(game.path);
   remember_game_path(host, settings, shown);
   read_game(game, shown, status);
-  LatestOutcome latest = fetch_latest_release(limits.latest, status);
+  LatestOutcome latest = fetch_latest_release(limits.latest, stop, status);
   aim_at_release(game, std::move(latest.latest), status);
   if (!latest.offline) {
-    check_link(game, limits.link_status, status);
+    check_link(game, limits.link_status, stop, status);
   }
+  status.gameRunning = probe.answer();
   settle_state(std::move(latest.failure), latest.offline, status);
 }
 
 // Without a folder the site's release is shown as it was sent, and its failure is dropped: the
 // folder's failure is the one reported.
 void check_without_folder(std::string folder_failure, const StatusCheckLimits& limits,
-                          Status& status) {
-  LatestOutcome latest = fetch_latest_release(limits.latest, status);
+                          std::stop_token stop, Status& status) {
+  LatestOutcome latest = fetch_latest_release(limits.latest, std::move(stop), status);
   if (latest.latest) {
     status.latestVersion = std::move(latest.latest->version);
     status.latestSizeLabel = std::move(latest.latest->sizeLabel);
@@ -205,14 +235,14 @@ void check_without_folder(std::string folder_failure, const StatusCheckLimits& l
 
 }  // namespace
 
-Status check_status(StatusHost& host, const StatusCheckLimits& limits) {
+Status check_status(StatusHost& host, const StatusCheckLimits& limits, std::stop_token stop) {
   const Settings settings = settings_with_launch_state(host);
   Status status = start_values(host, settings);
   Result<GameInfo> game = find_game_folder(settings.gamePath);
   if (game) {
-    check_found_folder(host, settings, *game, limits, status);
+    check_found_folder(host, settings, *game, limits, std::move(stop), status);
   } else {
-    check_without_folder(std::move(game).error(), limits, status);
+    check_without_folder(std::move(game).error(), limits, std::move(stop), status);
   }
   return status;
 }

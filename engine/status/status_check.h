@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "base/result.h"
-#include "engine/status/settings_store.h"
 #include "engine/site/site_api.h"
+#include "engine/status/settings_store.h"
 #include "engine/status/status_record.h"
 
 // Gathering everything the window page shows into one Status record.
@@ -38,7 +38,9 @@ struct StatusCheckLimits {
 // and one overall state. Never fails: every failure becomes the record's `error` and `state` or
 // is dropped. Blocks on the two site requests (the link-status one only with a folder and a key
 // and when the site is not offline); callers run it on a worker thread. Tests pass short limits.
+// The stop token ends the site requests at once when the application ends.
 [[nodiscard]] Status check_status(StatusHost& host,
-                                  const StatusCheckLimits& limits = StatusCheckLimits{});
+                                  const StatusCheckLimits& limits = StatusCheckLimits{},
+                                  std::stop_token stop = {});
 
 }  // namespace murv

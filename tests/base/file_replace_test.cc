@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/platform/files.h"
+#include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {
@@ -132,6 +133,33 @@ TEST_F(ReplaceFile, ReadOnlyFolderIsAccessDenied) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not access denied, 2: could not drop rights";
   }
   EXPECT_EQ(test::read_all(target), "old");
+}
+
+// Whatever sits at the temporary's name is removed, never written through: a pipe there would hold
+// the write forever, and a link would carry the bytes to wherever it points.
+TEST_F(ReplaceFile, TemporaryIsMadeAnewWhateverSitsAtItsName) {
+  const fs::path outside = temp_.write("outside/file.bin", "outside");
+  const fs::path linked = temp_ / "linked/file.bin";
+  fs::create_directories(linked.parent_path());
+  fs::create_symlink(outside, temp_ / "linked/file.bin.tmp");
+  EXPECT_FALSE(replace_file(linked, temp_ / "linked/file.bin.tmp", bytes_of("new")));
+  EXPECT_EQ(test::read_all(linked), "new");
+  EXPECT_EQ(test::read_all(outside), "outside");
+
+  const fs::path piped = temp_ / "piped/file.bin";
+  fs::create_directories(piped.parent_path());
+  const test::NamedPipe pipe(temp_ / "piped/file.bin.tmp");
+  std::error_code error = std::make_error_code(std::errc::interrupted);
+  EXPECT_TRUE(test::ends_on_its_own(
+      [&] { error = replace_file(piped, pipe.path(), bytes_of("new")); }, {&pipe}));
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(test::read_all(piped), "new");
+
+  const test::NamedPipe whole(temp_ / "whole.bin");
+  EXPECT_TRUE(test::ends_on_its_own(
+      [&] { error = write_whole_file(whole.path(), bytes_of("whole")); }, {&whole}));
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(test::read_all(whole.path()), "whole");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stop_token>
+#include <thread>
+
 #include "tests/support/loopback_site.h"
 
 namespace murv {
@@ -143,6 +146,46 @@ TEST(HttpClient, FailuresWhileTheBodyIsReadAreBodyFailures) {
               "body: request or response body error")
         << path;
   }
+}
+
+// When the application ends, a request in flight ends with it instead of holding its thread for
+// the rest of its time limit: before the head and while the body is read alike.
+TEST(HttpClient, StopRequestEndsAnExchangeInFlight) {
+  LoopbackSite site;
+  ScriptedReply stalled = json_reply("{}");
+  stalled.stall_before_head = STALL;
+  site.on("/stalled", stalled);
+  ScriptedReply slow = json_reply(std::string(1000, 'x'));
+  slow.stall_in_body = STALL;
+  site.on("/slow", slow);
+
+  for (const char* path : {"/stalled", "/slow"}) {
+    std::stop_source stop;
+    HttpRequest request = get(site.url(path));
+    request.stop = stop.get_token();
+    std::jthread stopper([&] {
+      std::this_thread::sleep_for(milliseconds(300));
+      stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const auto reply = http_exchange(request);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(reply) << path << ": " << failure_of(reply);
+    // Far below the site's stall: the exchange did not wait for the site.
+    EXPECT_LT(took, STALL / 2) << path;
+  }
+}
+
+TEST(HttpClient, StoppedTokenSendsNothing) {
+  LoopbackSite site;
+  site.on("/a", json_reply("{}"));
+  std::stop_source stop;
+  stop.request_stop();
+  HttpRequest request = get(site.url("/a"));
+  request.stop = stop.get_token();
+  EXPECT_EQ(failure_of(http_exchange(request)),
+            "send: error sending request for url (" + site.url("/a") + ")");
+  EXPECT_TRUE(site.requests().empty());
 }
 
 TEST(HttpClient, RedirectsThatCannotBeFollowedNameTheirTarget) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <latch>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -48,6 +50,27 @@ TEST(TaskRuntime, StopInterruptsSleepsDropsQueuedTasksAndRefusesNewOnes) {
   EXPECT_FALSE(queued_ran);
   EXPECT_FALSE(runtime.spawn([](std::stop_token) {}));
   EXPECT_TRUE(runtime.stop_token().stop_requested());
+}
+
+// At exit no task holds the process: stop() gives the running tasks a moment to see their token
+// and leaves those that do not running on their own, holding only what they own.
+TEST(TaskRuntime, StopDoesNotWaitForATaskThatIgnoresItsToken) {
+  auto task_state = std::make_shared<std::latch>(1);
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  TaskRuntime runtime(2);
+  std::latch running(1);
+  ASSERT_TRUE(runtime.spawn([task_state, held, &running](std::stop_token) {
+    running.count_down();
+    task_state->wait();
+    *held = false;
+  }));
+  running.wait();
+  auto stopped = std::async(std::launch::async, [&] { runtime.stop(); });
+  const bool returned = stopped.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "stop() waited for a task that ignores its stop token";
+  EXPECT_TRUE(*held);
+  task_state->count_down();
+  stopped.wait();
 }
 
 TEST(TaskRuntime, DroppedTasksReleaseTheirCaptures) {

@@ -22,7 +22,7 @@ SleepingProcess::SleepingProcess(const std::filesystem::path& program, const std
   const std::filesystem::path command_line =
       std::filesystem::path("/proc") / std::to_string(pid_) / "cmdline";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (started_ && !read_file_bytes(command_line).value_or("").starts_with(argv0) &&
+  while (started_ && !read_file_bytes(command_line, 1 << 20).value_or("").starts_with(argv0) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -22,6 +22,8 @@ class IoFailureCategory final : public std::error_category {
     switch (static_cast<IoFailure>(value)) {
       case IoFailure::WriteZero:
         return "failed to write whole buffer";
+      case IoFailure::NotRegularFile:
+        return "not a regular file";
     }
     return "unknown I/O failure";
   }
@@ -77,6 +79,25 @@ std::expected<InputFile, std::error_code> InputFile::open(const std::filesystem:
   return InputFile(handle);
 }
 
+std::expected<InputFile, std::error_code> InputFile::open_regular(
+    const std::filesystem::path& path) {
+  // Without O_NONBLOCK, opening a named pipe waits for a writer; the flag means nothing for a
+  // regular file, so it can stay.
+  const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (handle < 0) {
+    return std::unexpected(std::error_code(errno, std::system_category()));
+  }
+  InputFile file(handle);
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) {
+    return std::unexpected(std::error_code(errno, std::system_category()));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return std::unexpected(make_error_code(IoFailure::NotRegularFile));
+  }
+  return file;
+}
+
 InputFile::InputFile(InputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
@@ -128,8 +149,10 @@ std::error_code last_error() {
 
 }  // namespace
 
-std::expected<OutputFile, std::error_code> OutputFile::create(const std::filesystem::path& path) {
-  const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+std::expected<OutputFile, std::error_code> OutputFile::create_new(
+    const std::filesystem::path& path) {
+  // O_EXCL also refuses a link at the path, even one that points nowhere.
+  const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (handle < 0) {
     return std::unexpected(last_error());
   }

@@ -1,6 +1,9 @@
 #include "base/platform/system.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -120,6 +123,15 @@ Result<std::filesystem::path> current_exe_path() {
     return fail(describe_io_error(error));
   }
   return path;
+}
+
+void settle_local_time_zone() {
+  constexpr const char* SYSTEM_ZONE_FILE = "/etc/localtime";
+  if (std::getenv("TZ") != nullptr || ::access(SYSTEM_ZONE_FILE, R_OK) != 0) {
+    return;  // a zone of the user's own, or none on the system: the C library's default stays
+  }
+  ::setenv("TZ", ":/etc/localtime", 0);
+  ::tzset();
 }
 
 }  // namespace murv::platform

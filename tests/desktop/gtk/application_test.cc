@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <latch>
 #include <mutex>
+#include <thread>
 
 #include "desktop/application.h"
 #include "tests/desktop/app_driver.h"
@@ -145,6 +147,39 @@ TEST(Application, ExitStopsLongTasksAndDropsTheOnesNotStarted) {
   EXPECT_LE(started, 3);
   EXPECT_EQ(stopped, started);
   EXPECT_EQ(slept_through, 0);
+}
+
+// An exit request ends the application promptly whatever its tasks do: the windows go first, and
+// a task that never looks at its stop token does not hold the end of run().
+TEST(Application, ExitDoesNotWaitForATaskThatIgnoresItsStopToken) {
+  const test::TestPage page = test::standard_test_page();
+  auto release = std::make_shared<std::latch>(1);
+  auto task_ended = std::make_shared<std::atomic<bool>>(false);
+  auto windows_at_stop = std::make_shared<std::atomic<int>>(-1);
+  Result<Application> app = Builder().build(test::test_context(page));
+  ASSERT_TRUE(app);
+  const AppHandle handle = app->handle();
+  std::latch running(1);
+  ASSERT_TRUE(handle.spawn([=, &running](std::stop_token stop) {
+    running.count_down();
+    while (!stop.stop_requested()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    *windows_at_stop = handle.window("main").has_value() ? 1 : 0;
+    release->wait();
+    *task_ended = true;
+  }));
+  running.wait();
+  // Should run() wait for the task after all, this lets it end so that the test can report.
+  std::jthread watchdog([release](std::stop_token stop) {
+    sleep_for(stop, std::chrono::seconds(10));
+    release->count_down();
+  });
+  handle.exit(0);
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_FALSE(*task_ended) << "run() waited for the task";
+  EXPECT_EQ(*windows_at_stop, 0) << "the window was still there when the task was asked to stop";
+  watchdog.request_stop();
 }
 
 TEST(Application, WindowsAreCreatedFromTheConfiguration) {

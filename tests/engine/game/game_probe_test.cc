@@ -56,10 +56,17 @@ TEST(GameProbe, FindsAProcessNamedLikeTheClient) {
   }
   EXPECT_FALSE(is_game_running()) << "an ended client still counts";
   {
-    // A Windows program run through Wine shows its Windows path as its program name.
-    const test::SleepingProcess process(other, "C:\\Games\\World_of_Tanks\\WORLDOFTANKS.EXE");
+    // A Windows program run through Wine shows its Windows path as its program name, and the
+    // loader names the process after its executable.
+    const test::SleepingProcess process(client, "C:\\Games\\World_of_Tanks\\WORLDOFTANKS.EXE");
     ASSERT_TRUE(process.started());
     EXPECT_TRUE(is_game_running());
+  }
+  {
+    // The process's own name comes first: one renamed only in its arguments is not the client.
+    const test::SleepingProcess process(other, "C:\\Games\\World_of_Tanks\\WorldOfTanks.exe");
+    ASSERT_TRUE(process.started());
+    EXPECT_FALSE(is_game_running());
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/packages/builtin_packages.h"
+#include <stop_token>
+#include <thread>
+
 #include "base/digest.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/packages/installed_package.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/temp_dir.h"
@@ -135,6 +138,35 @@ TEST_F(ModInstall, ReportsDownloadFailuresWithTheirTexts) {
   ModInstaller impatient({2s, 200ms});
   EXPECT_EQ(impatient.install_mod(game_).error(),
             "Не вдалося скачати мод: error sending request for url (" + site_.url(DOWNLOAD) + ")");
+}
+
+// An exit during an installation ends its download at once and leaves the game folder as it was:
+// the old package whole, no part of the new one, nothing in the cache.
+TEST_F(ModInstall, StopDuringTheDownloadLeavesTheOldPackageWhole) {
+  const std::string old_package = test::package_of("com.murv.client", "0.3.5");
+  temp_.write(installed().lexically_relative(temp_.path()), old_package);
+  site_.on(LATEST, json_reply(latest_json("0.4.0", sha256_hex(release_), 0)));
+  test::ScriptedReply slow = package_reply(release_ + std::string(1 << 20, 'x'));
+  slow.stall_in_body = 30s;
+  site_.on(DOWNLOAD, slow);
+  ModInstaller patient({20s, 60s});
+  std::stop_source stop;
+  std::jthread stopper([&] {
+    while (requests_to(DOWNLOAD) == 0) {
+      std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    stop.request_stop();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const Result<std::string> result = patient.install_mod(game_, stop.get_token());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the download ran on";
+  ASSERT_FALSE(result);
+  EXPECT_EQ(test::read_all(installed()), old_package);
+  for (const auto& entry : std::filesystem::directory_iterator(mods())) {
+    EXPECT_EQ(entry.path().filename(), "com.murv.client.wotmod") << "left in the mods folder";
+  }
+  EXPECT_FALSE(std::filesystem::exists(cache_dir())) << "a part of the download was cached";
 }
 
 TEST_F(ModInstall, AnUpToDatePackageIsNotRewrittenWhateverTheDigestsCase) {

@@ -231,6 +231,53 @@ TEST_F(PackageMetaTest, DamagedOrUndecodableManifestFailsWithTheReadFailure) {
   EXPECT_NE(deflated.error(), NO_VERSION_TEXT);
 }
 
+// Anyone can drop a package into the game folder, so a manifest is read only up to a bound far
+// above any real one (a mebibyte): one that inflates past it is no manifest, and the reading stops
+// there rather than holding the whole inflated text.
+TEST_F(PackageMetaTest, ManifestBeyondTheBoundCountsAsNoManifest) {
+  const std::string manifest = test::meta_xml("a.b", "1.0.0");
+  const std::size_t bound = std::size_t{1} << 20;
+  // The uncompressed size stands at byte 22 of the local header and at byte 24 of the directory's
+  // entry; both say 57 bytes.
+  std::string understated =
+      ZipBuilder()
+          .add("meta.xml", manifest + std::string(4 << 20, ' '), ZipMethod::Deflate)
+          .build();
+  const std::size_t directory = understated.rfind("PK\x01\x02");
+  for (const std::size_t at : {std::size_t{22}, directory + 24}) {
+    understated.replace(at, 4, std::string("\x39\0\0\0", 4));
+  }
+  struct Case {
+    const char* label;
+    std::string archive;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"a Deflate manifest that inflates to 4 MiB",
+       ZipBuilder()
+           .add("meta.xml", manifest + std::string(4 << 20, ' '), ZipMethod::Deflate)
+           .build(),
+       false},
+      {"a stored manifest one byte over the bound",
+       test::package_with_manifest(manifest + std::string(bound + 1 - manifest.size(), ' ')),
+       false},
+      {"a Deflate manifest of exactly the bound",
+       ZipBuilder()
+           .add("meta.xml", manifest + std::string(bound - manifest.size(), ' '),
+                ZipMethod::Deflate)
+           .build(),
+       true},
+      {"a Deflate manifest of 4 MiB whose headers declare 57 bytes", understated, false},
+  };
+  for (const Case& c : cases) {
+    const Result<PackageMeta> meta = read_both(temp_, c.archive);
+    EXPECT_EQ(meta.has_value(), c.reads) << c.label << ": " << (meta ? "read" : meta.error());
+    if (!c.reads && !meta) {
+      EXPECT_EQ(meta.error(), NO_MANIFEST_TEXT) << c.label;
+    }
+  }
+}
+
 TEST_F(PackageMetaTest, OtherEntriesAreNeverRead) {
   // Another entry's data is damaged so that reading it would fail its CRC check.
   std::string archive = ZipBuilder()

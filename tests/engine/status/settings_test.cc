@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/status/settings_store.h"
+#include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {
@@ -59,6 +61,45 @@ TEST_F(SettingsFile, MissingFileGivesDefaults) {
 TEST_F(SettingsFile, UnreadableFileGivesDefaults) {
   temp_.make_dir("appdata/Murv/updater/settings.json");
   EXPECT_EQ(load_settings(), Settings{});
+}
+
+// A file that is no regular file, or one far larger than any settings record, reads as defaults at
+// once: neither a pipe nor an endless device holds the load.
+TEST_F(SettingsFile, SettingsThatAreNoSmallRegularFileGiveDefaults) {
+  fs::create_directories(file().parent_path());
+  {
+    const test::NamedPipe pipe(file());
+    Settings loaded = quiet();
+    EXPECT_TRUE(test::ends_on_its_own([&] { loaded = load_settings(); }, {&pipe}));
+    EXPECT_EQ(loaded, Settings{});
+  }
+  fs::create_symlink("/dev/zero", file());
+  EXPECT_EQ(load_settings(), Settings{});
+  fs::remove(file());
+  // Valid JSON of a little over a mebibyte: a record padded with blanks.
+  write_file("{\"soundEnabled\": false" + std::string(1 << 20, ' ') + "}");
+  EXPECT_EQ(load_settings(), Settings{});
+  write_file("{\"soundEnabled\": false" + std::string(1000, ' ') + "}");
+  EXPECT_EQ(load_settings(), quiet());
+}
+
+// A pipe at the temporary's name would hold the save, and with it the store's lock and every later
+// change; the save removes it and writes a file of its own.
+TEST_F(SettingsFile, PipeAtTheTemporaryDoesNotHoldTheSave) {
+  fs::create_directories(file().parent_path());
+  const test::NamedPipe pipe(fs::path(file()) += ".tmp");
+  SettingsStore store;
+  Result<Settings> saved = fail("not run");
+  EXPECT_TRUE(test::ends_on_its_own(
+      [&] {
+        saved = store.update([](Settings& settings) {
+          settings.soundEnabled = false;
+          return true;
+        });
+      },
+      {&pipe}));
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(load_settings(), quiet());
 }
 
 TEST_F(SettingsFile, ReadsTheStrictRecord) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+namespace murv::test {
+
+// A named pipe (FIFO) made at a path for the life of the object. Whoever opens it for reading or
+// writing without asking not to block waits there for the other end, which no one ever opens.
+class NamedPipe {
+ public:
+  explicit NamedPipe(std::filesystem::path path);
+  ~NamedPipe();
+  NamedPipe(const NamedPipe&) = delete;
+  NamedPipe& operator=(const NamedPipe&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs `work` on a thread of its own and gives whether it ended on its own within `patience`.
+// When it has not, every pipe of `pipes` is opened from the other end until the work ends, so
+// that a test that found the fault still finishes.
+bool ends_on_its_own(const std::function<void()>& work,
+                     std::initializer_list<const NamedPipe*> pipes,
+                     std::chrono::milliseconds patience = std::chrono::seconds(10));
+
+}  // namespace murv::test
