@@ -135,7 +135,7 @@ bool bare_comm_scan() {
     return false;
   }
   bool found = false;
-  char path[64];
+  char path[sizeof(dirent::d_name) + 8];
   char comm[32];
   while (const dirent* entry = ::readdir(proc)) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
