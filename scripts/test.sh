@@ -7,12 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 build=${MURV_BUILD_DIR:-build}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-       XDG_CACHE_HOME="$scratch/cache"
-unset APPDATA LOCALAPPDATA MURV_API_BASE WINEPREFIX
-mkdir -p "$HOME"
+source scripts/test_env.sh
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
 if [ "${MURV_SANITIZERS:-1}" != 0 ]; then
   bash scripts/test_sanitized.sh

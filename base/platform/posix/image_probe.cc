@@ -42,17 +42,16 @@ bool is_process_id(const char* name) {
   return true;
 }
 
-// Reads up to `limit` bytes of a file below the process folder; empty when it cannot be read (the
-// process may have ended since the listing).
-std::string read_below(int process_dir, const char* name, std::size_t limit) {
-  const int handle = ::openat(process_dir, name, O_RDONLY | O_CLOEXEC);
+// Reads up to `limit` bytes of a file of a process ("<pid>/comm") into `out`; how many were read,
+// 0 when it cannot be read (the process may have ended since the listing).
+std::size_t read_below(int proc_dir, const std::string& path, char* out, std::size_t limit) {
+  const int handle = ::openat(proc_dir, path.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0) {
-    return {};
+    return 0;
   }
-  std::string bytes(limit, '\0');
   std::size_t filled = 0;
   while (filled < limit) {
-    const ssize_t got = ::read(handle, bytes.data() + filled, limit - filled);
+    const ssize_t got = ::read(handle, out + filled, limit - filled);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -62,8 +61,7 @@ std::string read_below(int process_dir, const char* name, std::size_t limit) {
     filled += static_cast<std::size_t>(got);
   }
   ::close(handle);
-  bytes.resize(filled);
-  return bytes;
+  return filled;
 }
 
 // The program name of a process: the last component of its argv[0], after a "/" or a "\" (a
@@ -75,22 +73,22 @@ std::string_view program_name(std::string_view command_line) {
   return slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
 }
 
-bool runs_image(int proc_dir, const char* pid, std::string_view image_name) {
-  const int process_dir = ::openat(proc_dir, pid, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (process_dir < 0) {
+// The scan costs one open and one short read for every process; only a process whose comm
+// matches has its command line read.
+bool runs_image(int proc_dir, const char* pid, std::string_view image_name, std::string& path) {
+  path.assign(pid).append("/comm");
+  char comm[COMM_LENGTH + 1];
+  std::size_t length = read_below(proc_dir, path, comm, sizeof comm);
+  if (length > 0 && comm[length - 1] == '\n') {
+    --length;
+  }
+  if (!ascii_iequals(std::string_view(comm, length), image_name.substr(0, COMM_LENGTH))) {
     return false;
   }
-  std::string comm = read_below(process_dir, "comm", COMM_LENGTH + 1);
-  if (!comm.empty() && comm.back() == '\n') {
-    comm.pop_back();
-  }
-  bool found = false;
-  if (ascii_iequals(comm, image_name.substr(0, COMM_LENGTH))) {
-    const std::string command_line = read_below(process_dir, "cmdline", COMMAND_LINE_LIMIT);
-    found = ascii_iequals(program_name(command_line), image_name);
-  }
-  ::close(process_dir);
-  return found;
+  path.assign(pid).append("/cmdline");
+  std::string command_line(COMMAND_LINE_LIMIT, '\0');
+  command_line.resize(read_below(proc_dir, path, command_line.data(), command_line.size()));
+  return ascii_iequals(program_name(command_line), image_name);
 }
 
 }  // namespace
@@ -101,8 +99,9 @@ bool is_image_running(std::string_view image_name) {
     return false;
   }
   const int proc_dir = ::dirfd(proc.get());
+  std::string path;  // one buffer for every process's file names
   while (const dirent* entry = ::readdir(proc.get())) {
-    if (is_process_id(entry->d_name) && runs_image(proc_dir, entry->d_name, image_name)) {
+    if (is_process_id(entry->d_name) && runs_image(proc_dir, entry->d_name, image_name, path)) {
       return true;
     }
   }
