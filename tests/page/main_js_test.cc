@@ -1020,6 +1020,8 @@ TEST(PageScript, ScreenshotsOfSixStates) {
       Result<json> layout = driver.js(R"(
         await document.fonts.ready;
         await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        // The buttons fade between their looks; the picture shows where they end.
+        await Promise.all(document.getAnimations().map((a) => a.finished));
         const drawn = (el) => getComputedStyle(el).display !== 'none' && el.getClientRects().length > 0;
         const name = (el) => el.tagName.toLowerCase() + (el.id ? '#' + el.id : '');
         const all = [...document.body.querySelectorAll('*')].filter(drawn);
