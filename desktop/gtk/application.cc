@@ -4,7 +4,7 @@
 #include "desktop/application.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/web_window.h"
-#include "engine/platform/user_folders.h"
+#include "base/platform/system.h"
 
 namespace murv::desktop {
 namespace {
