@@ -40,20 +40,14 @@ let lastStatus = null;
 let bindPending = false;
 let bell = null;
 
-function byId(id) {
-  return document.getElementById(id);
-}
+function byId(id) { return document.getElementById(id); }
 
 // A text of the status as it came; a missing one counts as empty.
-function text(value) {
-  return value == null ? '' : String(value);
-}
+function text(value) { return value == null ? '' : String(value); }
 
 // The application's command operation, looked up at every call, so that a page without the
 // bridge fails each call instead of stopping the script.
-function invoke(cmd, payload) {
-  return window.nativeBridge.core.invoke(cmd, payload);
-}
+function invoke(cmd, payload) { return window.nativeBridge.core.invoke(cmd, payload); }
 
 // ---- Formatting ----
 
@@ -113,9 +107,7 @@ function whoText(status) {
   return realm === '' ? nickname : nickname + ' · ' + realm.toUpperCase();
 }
 
-function twoDigits(n) {
-  return String(n).padStart(2, '0');
-}
+function twoDigits(n) { return String(n).padStart(2, '0'); }
 
 // The local time of a moment (milliseconds since 1970) as hh:mm; empty for none or 0.
 function clock(ms) {
@@ -129,9 +121,7 @@ function clock(ms) {
 // ---- Rendering ----
 
 // The icons are vector images, which have no hidden property of their own.
-function showIco(id, shown) {
-  byId(id).toggleAttribute('hidden', !shown);
-}
+function showIco(id, shown) { byId(id).toggleAttribute('hidden', !shown); }
 
 function setToggles(status) {
   byId('auto-update').checked = status.autoUpdate !== false;
@@ -154,7 +144,7 @@ function renderAppVersion(status) {
   const latest = text(status.latestAppVersion);
   const update = status.needsAppUpdate === true;
   chip.textContent =
-    update && latest !== '' ? text(status.appVersion) + ' → ' + latest : text(status.appVersion);
+      update && latest !== '' ? text(status.appVersion) + ' → ' + latest : text(status.appVersion);
   chip.classList.toggle('is-update', update);
 }
 
@@ -233,7 +223,7 @@ function renderModLine(status) {
   const installed = text(status.installedModVersion);
   value.className = 'info-value';
   const differs =
-    status.needsUpdate === true && installed !== '' && latest !== '' && installed !== latest;
+      status.needsUpdate === true && installed !== '' && latest !== '' && installed !== latest;
   if (text(status.gameVersion) === '' || (latest === '' && installed === '')) {
     value.textContent = '—';
   } else if (installed === '') {
@@ -278,10 +268,8 @@ function renderStream(status) {
     const names = widgets.map(text).filter((name) => name !== '');
     const silence = humanSilence(stream.modSilentSec);
     value.classList.add('is-warn');
-    value.textContent =
-      names.length > 0
-        ? '«' + names[0] + '» в ефірі, мод мовчить ' + silence
-        : 'Мод мовчить ' + silence;
+    value.textContent = names.length > 0 ? '«' + names[0] + '» в ефірі, мод мовчить ' + silence :
+                                           'Мод мовчить ' + silence;
     value.title = names.join(', ');
     return;
   }
@@ -289,7 +277,7 @@ function renderStream(status) {
   if (onAir > 0) {
     value.classList.add('is-ok');
     value.textContent =
-      onAir + ' ' + plural(onAir, 'віджет', 'віджети', 'віджетів') + ' в ефірі · все ок';
+        onAir + ' ' + plural(onAir, 'віджет', 'віджети', 'віджетів') + ' в ефірі · все ок';
   } else {
     value.textContent = 'не в ефірі';
     value.classList.add('is-muted');
@@ -308,7 +296,7 @@ function mainCta(status) {
     };
   }
   if (status.state === 'need-folder') {
-    return { kind: 'primary', cmd: 'pick_game_folder', label: 'Вказати папку гри' };
+    return {kind: 'primary', cmd: 'pick_game_folder', label: 'Вказати папку гри'};
   }
   if (status.state === 'update' && text(status.gamePath) !== '') {
     let label = 'Встановити мод';
@@ -318,10 +306,10 @@ function mainCta(status) {
       const latest = text(status.latestVersion);
       label = latest !== '' ? 'Оновити мод до ' + latest : 'Оновити мод';
     }
-    return { kind: 'primary', cmd: 'install_update', label, icon: 'ico-download' };
+    return {kind: 'primary', cmd: 'install_update', label, icon: 'ico-download'};
   }
   if (status.state === 'offline' || status.state === 'error') {
-    return { kind: 'secondary', cmd: 'get_status', label: 'Повторити' };
+    return {kind: 'secondary', cmd: 'get_status', label: 'Повторити'};
   }
   if (status.state === 'ok') {
     const checked = clock(status.checkedAt);
@@ -333,7 +321,7 @@ function mainCta(status) {
       sub: checked !== '' ? '· перевірено ' + checked : '',
     };
   }
-  return { kind: 'secondary', cmd: 'get_status', label: 'Перевірити' };
+  return {kind: 'secondary', cmd: 'get_status', label: 'Перевірити'};
 }
 
 function setMainCta(status) {
@@ -410,9 +398,8 @@ function setBusy(busy, cmd) {
   if (busy) {
     showIco('ico-check', false);
     showIco('ico-download', false);
-    byId('main-label').textContent = Object.hasOwn(BUSY_LABELS, cmd)
-      ? BUSY_LABELS[cmd]
-      : BUSY_LABEL_OTHER;
+    byId('main-label').textContent =
+        Object.hasOwn(BUSY_LABELS, cmd) ? BUSY_LABELS[cmd] : BUSY_LABEL_OTHER;
     byId('main-sub').textContent = '';
   }
   showIco('ico-busy', busy);
@@ -445,14 +432,12 @@ async function call(cmd, payload) {
 
 function ignore() {}
 
-function runMain() {
-  call(byId('btn-main').dataset.cmd || 'get_status').catch(ignore);
-}
+function runMain() { call(byId('btn-main').dataset.cmd || 'get_status').catch(ignore); }
 
 async function toggle(input, cmd) {
   const enabled = input.checked;
   try {
-    await call(cmd, { enabled });
+    await call(cmd, {enabled});
   } catch {
     // With a last status, `call` has set every switch from it already.
     if (!lastStatus) {
@@ -522,7 +507,7 @@ function onStream(event) {
   if (!lastStatus || event.payload == null) {
     return;
   }
-  lastStatus = { ...lastStatus, stream: event.payload };
+  lastStatus = {...lastStatus, stream: event.payload};
   renderStream(lastStatus);
   renderModPresence(lastStatus);
 }
@@ -540,9 +525,11 @@ async function start() {
 
 byId('btn-main').addEventListener('click', runMain);
 byId('btn-folder').addEventListener('click', () => call('pick_game_folder').catch(ignore));
-byId('btn-settings').addEventListener('click', () =>
-  setSettingsOpen(byId('settings-view').hidden),
-);
+byId('btn-settings')
+    .addEventListener(
+        'click',
+        () => setSettingsOpen(byId('settings-view').hidden),
+    );
 byId('btn-back').addEventListener('click', () => setSettingsOpen(false));
 byId('btn-link').addEventListener('click', openBind);
 byId('btn-cabinet').addEventListener('click', openCabinet);
