@@ -130,6 +130,16 @@ Builder& Builder::url_opener(UrlOpener opener) {
   return *this;
 }
 
+Builder& Builder::toast_app_name(std::string name) {
+  parts_.toast_app_name = std::move(name);
+  return *this;
+}
+
+Builder& Builder::launch_at_login(std::vector<std::string> arguments) {
+  parts_.launch_arguments = std::move(arguments);
+  return *this;
+}
+
 Result<Application> Builder::build(config::AppContext context) && {
   // The program's name is its windows' class for the desktop, which finds the desktop entry
   // (StartupWMClass) and its icon by it.
@@ -155,6 +165,9 @@ Result<Application> Builder::build(config::AppContext context) && {
   core->parts = std::move(parts_);
   if (!core->parts.opener) {
     core->parts.opener = default_url_opener();
+  }
+  if (core->parts.toast_app_name.empty()) {
+    core->parts.toast_app_name = core->context.product_name;
   }
   Application application(core);
   core->origin =
