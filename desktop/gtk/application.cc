@@ -3,6 +3,8 @@
 
 #include "desktop/application.h"
 #include "desktop/gtk/app_core.h"
+#include "desktop/gtk/toast_library.h"
+#include "desktop/gtk/tray_area.h"
 #include "desktop/gtk/web_window.h"
 #include "engine/platform/user_folders.h"
 
@@ -93,7 +95,12 @@ void AppCore::shutdown() {
   // No main-thread work runs any more: threads that wait for some are told so at once, which
   // lets the runtime's tasks see their stop token and return.
   queue->close();
+  for (auto& [id, hook] : std::exchange(on_shutdown, {})) {
+    hook();
+  }
+  tray.reset();
   runtime.stop();
+  gtk::end_notifications(*this);
   {
     std::lock_guard lock(labels_mutex);
     open_labels.clear();
