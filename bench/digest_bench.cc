@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "engine/digest.h"
+#include "base/digest.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {

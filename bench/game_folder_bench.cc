@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/game_folder.h"
+#include "engine/game/game_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine_machine.h"
 

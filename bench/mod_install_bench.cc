@@ -8,9 +8,9 @@
 
 #include <random>
 
-#include "engine/digest.h"
-#include "engine/installed_package.h"
-#include "engine/mod_install.h"
+#include "base/digest.h"
+#include "engine/packages/installed_package.h"
+#include "engine/packages/mod_install.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_fixture.h"

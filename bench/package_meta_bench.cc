@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "engine/builtin_packages.h"
-#include "engine/package_meta.h"
+#include "engine/packages/builtin_packages.h"
+#include "engine/packages/package_meta.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_fixture.h"
 

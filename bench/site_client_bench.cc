@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/fetch_latest.h"
-#include "engine/site_api.h"
+#include "engine/site/fetch_latest.h"
+#include "engine/site/site_api.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,11 +9,11 @@
 
 #include <string>
 
-#include "engine/builtin_packages.h"
-#include "engine/game_folder.h"
-#include "engine/guarded.h"
-#include "engine/settings.h"
-#include "engine/status_check.h"
+#include "engine/packages/builtin_packages.h"
+#include "engine/game/game_folder.h"
+#include "base/guarded.h"
+#include "engine/status/settings.h"
+#include "engine/status/status_check.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine_machine.h"

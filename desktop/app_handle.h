@@ -15,7 +15,7 @@
 
 #include "config/app_context.h"
 #include "desktop/task_runtime.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop {
 

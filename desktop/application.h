@@ -11,7 +11,7 @@
 #include "desktop/state_map.h"
 #include "desktop/url_opener.h"
 #include "desktop/window_event.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop {
 

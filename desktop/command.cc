@@ -1,6 +1,6 @@
 #include "desktop/command.h"
 
-#include "engine/json/record_reader.h"
+#include "base/json/record_reader.h"
 
 namespace murv::desktop {
 namespace {

@@ -9,7 +9,7 @@
 #include "desktop/app_handle.h"
 #include "desktop/reply.h"
 #include "desktop/window.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/app_handle.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop {
 

@@ -1,6 +1,6 @@
 #include "desktop/reply.h"
 
-#include "engine/json/json_text.h"
+#include "base/json/json_text.h"
 
 namespace murv::desktop {
 

@@ -10,7 +10,7 @@
 #include "desktop/tray_event.h"
 #include "desktop/tray_image.h"
 #include "desktop/tray_menu.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/rgba_image.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace murv::desktop {
 namespace {

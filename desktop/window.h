@@ -4,7 +4,7 @@
 #include <string>
 
 #include "desktop/app_handle.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "desktop/app_handle.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::shell {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/guarded.h"
-#include "engine/status.h"
+#include "base/guarded.h"
+#include "engine/status/status_record.h"
 
 // The four application-wide cells that carry state from one shell operation to the next. Each is
 // one value behind its own lock (see Guarded) and lives as long as the process; `run` creates them

@@ -4,7 +4,7 @@
 
 #include "desktop/app_handle.h"
 #include "desktop/tray_icon.h"
-#include "engine/result.h"
+#include "base/result.h"
 #include "shell/managed_state.h"
 
 // The tray icon with its two-item menu, kept in TrayCell.

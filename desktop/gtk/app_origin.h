@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/page_assets.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop::gtk {
 

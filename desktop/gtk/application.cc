@@ -6,7 +6,7 @@
 #include "desktop/gtk/toast_library.h"
 #include "desktop/gtk/tray_area.h"
 #include "desktop/gtk/web_window.h"
-#include "engine/platform/user_folders.h"
+#include "base/platform/system.h"
 
 namespace murv::desktop {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/json/json_text.h"
+#include "base/json/json_text.h"
 
 namespace murv::desktop::gtk {
 namespace {

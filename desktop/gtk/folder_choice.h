@@ -5,7 +5,7 @@
 
 #include <gio/gio.h>
 
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop::gtk {
 

@@ -9,7 +9,7 @@
 
 #include "desktop/desktop_entry.h"
 #include "desktop/gtk/app_core.h"
-#include "engine/platform/self_exe.h"
+#include "base/platform/system.h"
 
 namespace murv::desktop {
 namespace {

@@ -4,7 +4,7 @@
 #include "desktop/gtk/web_window.h"
 #include "desktop/page_operation.h"
 #include "desktop/url_scope.h"
-#include "engine/json/strict_json.h"
+#include "base/json/strict_json.h"
 
 namespace murv::desktop {
 namespace {

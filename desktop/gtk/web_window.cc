@@ -6,7 +6,7 @@
 #include "desktop/gtk/app_core.h"
 #include "desktop/window.h"
 #include "desktop/window_event.h"
-#include "engine/platform/environment.h"
+#include "base/platform/system.h"
 
 namespace murv::embedded {
 extern const std::span<const unsigned char> desktop_bridge_script;

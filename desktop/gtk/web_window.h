@@ -7,7 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include "config/window_config.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::desktop {
 struct AppCore;

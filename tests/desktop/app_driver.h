@@ -19,7 +19,7 @@
 #include "desktop/application.h"
 #include "desktop/gtk/gtk_access.h"
 #include "desktop/window.h"
-#include "engine/result.h"
+#include "base/result.h"
 
 namespace murv::test {
 

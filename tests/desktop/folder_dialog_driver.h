@@ -7,7 +7,7 @@
 #include <string>
 
 #include "desktop/app_handle.h"
-#include "engine/result.h"
+#include "base/result.h"
 #include "tests/desktop/app_driver.h"
 
 // Answers the application's folder picker as a user would, from a test's thread. With no portal

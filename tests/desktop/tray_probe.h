@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/result.h"
+#include "base/result.h"
 #include "tests/support/bus_service.h"
 
 // What a panel sees of the tray icons, read over the test's session bus from the test's thread:

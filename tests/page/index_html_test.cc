@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "page/builtin_page_assets.h"
 
 namespace murv::page {

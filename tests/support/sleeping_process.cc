@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/file_text.h"
+#include "base/file_text.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "desktop/application.h"
-#include "engine/platform/self_exe.h"
+#include "base/platform/system.h"
 #include "tests/desktop/app_driver.h"
 #include "tests/desktop/test_app.h"
 

@@ -1,0 +1,62 @@
+#include "base/file_replace.h"
+
+#include "base/platform/files.h"
+
+namespace murv {
+namespace {
+
+// Writes every byte, repeating interrupted writes; a write that takes nothing would never end.
+std::error_code write_all(platform::OutputFile& file, std::span<const unsigned char> bytes) {
+  while (!bytes.empty()) {
+    const auto taken = file.write(bytes);
+    if (!taken) {
+      if (taken.error() == std::errc::interrupted) {
+        continue;
+      }
+      return taken.error();
+    }
+    if (*taken == 0) {
+      return platform::IoFailure::WriteZero;
+    }
+    bytes = bytes.subspan(*taken);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::error_code write_whole_file(const std::filesystem::path& path,
+                                 std::span<const unsigned char> bytes, FileMode mode) {
+  auto file = platform::OutputFile::create(path);
+  if (!file) {
+    return file.error();
+  }
+  if (mode == FileMode::Executable) {
+    if (const std::error_code error = file->make_executable()) {
+      return error;
+    }
+  }
+  if (const std::error_code error = write_all(*file, bytes)) {
+    return error;
+  }
+  if (const std::error_code error = file->sync()) {
+    return error;
+  }
+  return file->close();
+}
+
+std::error_code replace_file(const std::filesystem::path& target,
+                             const std::filesystem::path& temporary,
+                             std::span<const unsigned char> bytes, FileMode mode) {
+  if (const std::error_code error = write_whole_file(temporary, bytes, mode)) {
+    return error;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    return platform::as_system_error(error);
+  }
+  return platform::sync_folder(target.parent_path());
+}
+
+}  // namespace murv

@@ -1,0 +1,308 @@
+#include "base/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+#include "base/text.h"
+
+namespace murv {
+namespace {
+
+constexpr long MAX_REDIRECTS = 10;
+// A Content-Length beyond this is not trusted for reserving memory up front.
+constexpr std::uint64_t MAX_RESERVE = 64ull << 20;
+
+// curl_global_init is not thread-safe; a function-local static runs it exactly once, whichever
+// request comes first and from whatever thread.
+bool curl_ready() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+using Url = std::unique_ptr<CURLU, UrlDeleter>;
+
+// What the reply heads said while curl worked through them: 1xx heads, redirects that curl
+// follows by itself, and the final head of the reply.
+struct Transfer {
+  int status = 0;
+  bool head_complete = false;
+  std::string location;     // the Location of the head being read, as sent
+  bool final_head = false;  // the completed head is the reply's own
+  bool stopped_at_head = false;
+  std::string body;
+  // Kept over the whole transfer:
+  CURL* handle = nullptr;
+  long redirect_heads = 0;      // completed heads that asked for a redirect
+  std::string redirect_target;  // the last one's Location, resolved (as sent when it cannot be)
+};
+
+// An address as curl understands it, resolved against `base` when one is given; none when it
+// does not parse.
+std::optional<std::string> parsed_url(const std::string& text, const std::string* base = nullptr) {
+  Url url(curl_url());
+  if (!url ||
+      (base != nullptr && curl_url_set(url.get(), CURLUPART_URL, base->c_str(), 0) != CURLUE_OK)) {
+    return std::nullopt;
+  }
+  char* out = nullptr;
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(url.get(), CURLUPART_URL, &out, CURLU_NO_DEFAULT_PORT) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  std::string result(out);
+  curl_free(out);
+  return result;
+}
+
+std::string info_text(CURL* handle, CURLINFO what) {
+  char* text = nullptr;
+  if (curl_easy_getinfo(handle, what, &text) != CURLE_OK || text == nullptr) {
+    return {};
+  }
+  return text;
+}
+
+std::string_view without_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+int status_of(std::string_view status_line) {
+  const std::size_t space = status_line.find(' ');
+  if (space == std::string_view::npos) {
+    return 0;
+  }
+  const std::string_view digits = status_line.substr(space + 1, 3);
+  int status = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), status);
+  return status;
+}
+
+bool is_redirect(const Transfer& t) {
+  return t.status >= 300 && t.status < 400 && !t.location.empty();
+}
+
+void on_head_end(Transfer& t) {
+  t.head_complete = true;
+  // curl follows every 3xx head with a Location by itself; 1xx heads only precede the reply.
+  t.final_head = t.status >= 200 && !is_redirect(t);
+  if (is_redirect(t)) {
+    ++t.redirect_heads;
+    const std::string origin = info_text(t.handle, CURLINFO_EFFECTIVE_URL);
+    t.redirect_target = parsed_url(t.location, &origin).value_or(t.location);
+  }
+  if (t.final_head && !is_success_status(t.status)) {
+    t.stopped_at_head = true;
+  }
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line = without_line_end(std::string_view(data, length));
+  if (line.starts_with("HTTP/")) {
+    // A new head: after a 1xx head or a redirect, nothing of the earlier one counts.
+    Transfer next;
+    next.handle = t.handle;
+    next.redirect_heads = t.redirect_heads;
+    next.redirect_target = std::move(t.redirect_target);
+    next.status = status_of(line);
+    t = std::move(next);
+    return length;
+  }
+  if (t.head_complete || t.status == 0) {
+    return length;  // trailers, or lines outside any head
+  }
+  if (line.empty()) {
+    on_head_end(t);
+    // Returning short stops the transfer: the body of a failed reply is never used.
+    return t.stopped_at_head ? 0 : length;
+  }
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) {
+    return length;
+  }
+  const std::string_view name = line.substr(0, colon);
+  const std::string_view value = trim_blanks(line.substr(colon + 1));
+  if (ascii_iequals(name, "location")) {
+    t.location = std::string(value);
+  } else if (ascii_iequals(name, "content-length")) {
+    std::uint64_t announced = 0;
+    std::from_chars(value.data(), value.data() + value.size(), announced);
+    t.body.reserve(static_cast<std::size_t>(std::min(announced, MAX_RESERVE)));
+  }
+  return length;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  if (t.final_head) {
+    t.body.append(data, length);
+  }
+  return length;
+}
+
+bool is_address_refusal(CURLcode code) {
+  return code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT;
+}
+
+HttpFailure send_failure(std::string description) {
+  return HttpFailure{HttpStage::Send, std::move(description)};
+}
+
+// Turns a transfer that curl ended with an error into the client's failure (or, when the head of
+// a failed reply came and the transfer was stopped there on purpose, into that reply).
+std::expected<HttpReply, HttpFailure> classify(CURLcode code, CURL* handle, const Transfer& t,
+                                               const std::string& url) {
+  if (t.final_head) {
+    if (t.stopped_at_head) {
+      return HttpReply{t.status, {}};
+    }
+    return std::unexpected(HttpFailure{HttpStage::Body, std::string(BODY_ERROR)});
+  }
+  long followed = 0;
+  curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &followed);
+  // The last complete head asked for a redirect and no later head began.
+  const bool redirect_pending = t.head_complete && is_redirect(t);
+  if (code == CURLE_TOO_MANY_REDIRECTS ||
+      (redirect_pending && (followed < t.redirect_heads || is_address_refusal(code)))) {
+    // A redirect that was not taken: one too many, a Location that cannot be used, or a target
+    // that is refused (https-only, another scheme) before anything is connected.
+    return std::unexpected(send_failure(redirect_error_text(t.redirect_target)));
+  }
+  if (followed > 0) {
+    // A redirect was taken and its target could not be reached.
+    return std::unexpected(
+        send_failure(send_error_text(info_text(handle, CURLINFO_EFFECTIVE_URL))));
+  }
+  if (is_address_refusal(code)) {
+    return std::unexpected(send_failure(std::string(BUILDER_ERROR)));
+  }
+  return std::unexpected(send_failure(send_error_text(url)));
+}
+
+// Sets every option of the exchange; false when curl refuses one.
+bool configure(CURL* h, const HttpRequest& request, const std::string& url, curl_slist* headers,
+               Transfer& t) {
+  const long limit_ms = std::max<long>(1, static_cast<long>(request.time_limit.count()));
+  const char* protocols = request.https_only ? "https" : "http,https";
+  bool ok = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str()) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limit_ms) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_MAXREDIRS, MAX_REDIRECTS) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers) == CURLE_OK;
+  if (ok && request.method == HttpMethod::Post) {
+    const std::string& body = request.json_body ? *request.json_body : std::string();
+    ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ==
+             CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body.c_str()) == CURLE_OK;
+  }
+  if (ok && request.extra_trusted_pem) {
+    curl_blob blob{const_cast<char*>(request.extra_trusted_pem->data()),
+                   request.extra_trusted_pem->size(), CURL_BLOB_COPY};
+    ok = curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK;
+  }
+  return ok;
+}
+
+HeaderList request_headers(const HttpRequest& request, bool& ok) {
+  // "Expect:" keeps curl from asking for 100-continue before a large body.
+  curl_slist* list = curl_slist_append(nullptr, "Expect:");
+  ok = list != nullptr;
+  if (ok && request.json_body) {
+    curl_slist* longer = curl_slist_append(list, "Content-Type: application/json");
+    ok = longer != nullptr;
+    list = longer != nullptr ? longer : list;
+  }
+  return HeaderList(list);
+}
+
+}  // namespace
+
+std::string send_error_text(std::string_view url) {
+  return "error sending request for url (" + std::string(url) + ")";
+}
+
+std::string redirect_error_text(std::string_view target) {
+  return "error following redirect for url (" + std::string(target) + ")";
+}
+
+bool is_success_status(int status) {
+  return status >= 200 && status <= 299;
+}
+
+std::expected<HttpReply, HttpFailure> http_exchange(const HttpRequest& request) {
+  const auto build_failure = [] {
+    return std::unexpected(HttpFailure{HttpStage::Build, std::string(BUILDER_ERROR)});
+  };
+  if (!curl_ready()) {
+    return build_failure();
+  }
+  Easy handle(curl_easy_init());
+  if (!handle) {
+    return build_failure();
+  }
+  bool headers_ok = false;
+  HeaderList headers = request_headers(request, headers_ok);
+  if (!headers_ok) {
+    return build_failure();
+  }
+  Transfer transfer;
+  transfer.handle = handle.get();
+  // An address that does not parse fails when it is sent, as any address the client cannot use.
+  const std::optional<std::string> url = parsed_url(request.url);
+  if (!url) {
+    return std::unexpected(send_failure(std::string(BUILDER_ERROR)));
+  }
+  if (!configure(handle.get(), request, *url, headers.get(), transfer)) {
+    return build_failure();
+  }
+  const CURLcode code = curl_easy_perform(handle.get());
+  if (code != CURLE_OK) {
+    return classify(code, handle.get(), transfer, *url);
+  }
+  if (!transfer.head_complete) {
+    // curl ended without a whole head, which only a broken exchange does.
+    return std::unexpected(send_failure(send_error_text(*url)));
+  }
+  // A redirect that curl did not take is the reply itself; its body was not kept.
+  return HttpReply{transfer.status, transfer.final_head ? std::move(transfer.body) : std::string()};
+}
+
+}  // namespace murv

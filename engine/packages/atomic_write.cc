@@ -1,0 +1,52 @@
+#include "engine/packages/atomic_write.h"
+
+#include "base/file_replace.h"
+#include "base/platform/files.h"
+#include "base/text.h"
+
+namespace murv {
+namespace {
+
+constexpr std::string_view CLOSE_THE_GAME = "Закрийте World of Tanks і спробуйте знову.";
+
+}  // namespace
+
+std::string write_error_text(const std::error_code& error) {
+  switch (platform::classify_io_error(error)) {
+    case platform::IoErrorKind::AccessDenied:
+    case platform::IoErrorKind::SharingViolation:
+      return "Не вдалося записати файл. " + std::string(CLOSE_THE_GAME);
+    case platform::IoErrorKind::Other:
+      break;
+  }
+  return "Не вдалося записати мод: " + platform::describe_io_error(error);
+}
+
+Result<void> map_write_error(const std::error_code& error) {
+  if (error) {
+    return fail(write_error_text(error));
+  }
+  return {};
+}
+
+Result<void> write_file_atomic(const std::filesystem::path& target,
+                               std::span<const unsigned char> bytes) {
+  // A bare root ("/", or a drive root on Windows) has no folder to write into.
+  if (!target.has_relative_path()) {
+    return fail("Немає папки для файла.");
+  }
+  const std::filesystem::path parent = target.parent_path();
+  if (!parent.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+    MURV_TRY(map_write_error(error));
+  }
+  const std::optional<std::string> name = file_name_text(target);
+  if (!name || *name == "." || *name == "..") {
+    return fail("Погане імʼя файла.");
+  }
+  const std::filesystem::path temporary = parent / (*name + ".tmp");
+  return map_write_error(replace_file(target, temporary, bytes));
+}
+
+}  // namespace murv

@@ -1,0 +1,158 @@
+#include "engine/packages/mod_install.h"
+
+#include <span>
+#include <tuple>
+#include <vector>
+
+#include "engine/packages/atomic_write.h"
+#include "engine/packages/builtin_packages.h"
+#include "base/digest.h"
+#include "engine/site/fetch_latest.h"
+#include "base/file_replace.h"
+#include "base/file_text.h"
+#include "engine/packages/gameface.h"
+#include "engine/packages/installed_package.h"
+#include "engine/packages/mod_release.h"
+#include "engine/packages/package_meta.h"
+#include "base/platform/files.h"
+#include "engine/site/site_api.h"
+#include "base/text.h"
+#include "base/versions.h"
+
+namespace murv {
+namespace {
+
+std::span<const unsigned char> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+// The cached package, when its digest is the release's; its length is not compared.
+std::optional<std::string> cached_package(const Latest& release) {
+  std::optional<std::string> cached = read_file_bytes(cached_mod_path());
+  if (!cached || !digests_equal(sha256_hex(*cached), release.sha256.value_or(""))) {
+    return std::nullopt;
+  }
+  return cached;
+}
+
+// Keeps a verified download for the next installation. Every failure only ends the caching.
+void cache_package(const std::string& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(cache_dir(), error);
+  if (error) {
+    return;
+  }
+  std::filesystem::path part = cached_mod_path();
+  part += ".part";
+  if (write_whole_file(part, bytes_of(bytes))) {
+    return;
+  }
+  std::filesystem::rename(part, cached_mod_path(), error);
+}
+
+Result<std::string> release_package(const Latest& release, std::chrono::milliseconds time_limit) {
+  if (std::optional<std::string> cached = cached_package(release)) {
+    return std::move(*cached);
+  }
+  std::string body = MURV_TRY(download_mod_package(release, time_limit));
+  cache_package(body);
+  return body;
+}
+
+// Whether the bytes are a package of version 0.3.0 or newer.
+bool is_current_generation(const std::string& bytes) {
+  const Result<PackageMeta> meta = read_package_meta_bytes(bytes_of(bytes));
+  return meta && compare_versions(meta->version, "0.3.0") >= 0;
+}
+
+Result<void> remove_replaced_packages(const std::filesystem::path& mods, bool newer) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(mods, error);
+  if (error == std::errc::no_such_file_or_directory) {
+    return {};
+  }
+  MURV_TRY(map_write_error(error));
+  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (error) {
+      break;  // the rest of the listing cannot be read; what was removed stays removed
+    }
+    if (is_replaced_mod_package(path_text(it->path().filename()), newer)) {
+      // A folder of such a name stays: only files are deleted.
+      std::ignore = platform::remove_file(it->path());
+    }
+  }
+  return {};
+}
+
+Result<void> install_gameface(const std::filesystem::path& mods) {
+  const std::vector<GamefacePackage> found = find_gameface_packages(mods);
+  if (!gameface_needs_install(found, *BUILTIN_GAMEFACE_VERSION)) {
+    return {};
+  }
+  const std::filesystem::path target = mods / GAMEFACE_PACKAGE_FILE_NAME;
+  MURV_TRY(write_file_atomic(target, BUILTIN_GAMEFACE_PACKAGE));
+  // The list was made before the write: a package found under the very name just written stays,
+  // now holding the new bytes.
+  for (const GamefacePackage& package : found) {
+    if (!ascii_iequals(path_text(package.path), path_text(target))) {
+      std::ignore = platform::remove_file(package.path);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool is_replaced_mod_package(std::string_view file_name, bool newer) {
+  const std::string name = ascii_lower(file_name);
+  if (name == MOD_PACKAGE_FILE_NAME || !name.ends_with(".wotmod")) {
+    return false;
+  }
+  return name.starts_with("com.murv.client") || (newer && name.starts_with("com.murv.hangar"));
+}
+
+Result<std::string> download_mod_package(const Latest& release,
+                                         std::chrono::milliseconds time_limit) {
+  std::string body = MURV_TRY(site_download(
+      SiteEndpoint::Download, time_limit,
+      {.no_connection = "Не вдалося скачати мод: ", .bad_status = "Завантаження: сайт відповів "}));
+  if (release.size != 0 && release.size != body.size()) {
+    return fail(std::string(SIZE_MISMATCH_TEXT));
+  }
+  if (!digests_equal(sha256_hex(body), release.sha256.value_or(""))) {
+    return fail(std::string(DIGEST_MISMATCH_TEXT));
+  }
+  return body;
+}
+
+ModInstallerOptions default_mod_installer_options() {
+  return {endpoint_info(SiteEndpoint::Latest).time_limit,
+          endpoint_info(SiteEndpoint::Download).time_limit};
+}
+
+ModInstaller::ModInstaller() : ModInstaller(default_mod_installer_options()) {}
+
+ModInstaller::ModInstaller(ModInstallerOptions options) : options_(options) {}
+
+Result<std::string> ModInstaller::install_mod(const GameInfo& game) {
+  const std::lock_guard lock(mutex_);
+  Result<Latest> latest = fetch_latest(options_.latest_time_limit);
+  const std::optional<Latest> release =
+      filter_remote_latest(latest ? std::optional<Latest>(std::move(*latest)) : std::nullopt);
+  const std::filesystem::path mods = mods_version_dir(game);
+
+  if (mod_needs_update(game, release)) {
+    std::string bytes;
+    if (release) {
+      bytes = MURV_TRY(release_package(*release, options_.download_time_limit));
+    } else {
+      bytes.assign(BUILTIN_MOD_PACKAGE.begin(), BUILTIN_MOD_PACKAGE.end());
+    }
+    MURV_TRY(write_file_atomic(mods / MOD_PACKAGE_FILE_NAME, bytes_of(bytes)));
+    MURV_TRY(remove_replaced_packages(mods, is_current_generation(bytes)));
+  }
+  MURV_TRY(install_gameface(mods));
+  return target_mod_version(release);
+}
+
+}  // namespace murv

@@ -1,0 +1,80 @@
+#include "engine/packages/package_meta.h"
+
+#include <utility>
+
+#include "base/file_kind.h"
+#include "engine/game/version_text.h"
+#include "base/zip_archive.h"
+
+namespace murv {
+namespace {
+
+constexpr std::string_view MANIFEST_NAME = "meta.xml";
+
+// The manifest entry: the one named exactly meta.xml, byte for byte.
+std::optional<std::uint64_t> find_meta_xml_entry(const ZipArchive& archive) {
+  return archive.find(MANIFEST_NAME);
+}
+
+// Finds the manifest and reads it whole. Every way of not getting at the entry is one failure,
+// the missing manifest; a damaged or undecodable entry keeps its own description.
+Result<std::string> read_manifest(const ZipArchive& archive) {
+  const std::optional<std::uint64_t> index = find_meta_xml_entry(archive);
+  if (!index) {
+    return fail(NO_MANIFEST_TEXT);
+  }
+  Result<ZipEntry> entry = archive.open_entry(*index);
+  if (!entry) {
+    return fail(NO_MANIFEST_TEXT);
+  }
+  auto text = entry->read_text();
+  if (!text) {
+    return fail(text.error().kind == ZipReadFailure::Kind::Unreachable ? NO_MANIFEST_TEXT
+                                                                       : text.error().text);
+  }
+  return std::move(*text);
+}
+
+Result<PackageMeta> meta_of_manifest(std::string_view manifest) {
+  std::optional<std::string> version = version_from_xml(manifest);
+  if (!version) {
+    return fail(NO_VERSION_TEXT);
+  }
+  std::optional<std::string> id = xml_tag_text(manifest, "id");
+  if (id && id->empty()) {
+    id.reset();
+  }
+  return PackageMeta{std::move(*version), std::move(id)};
+}
+
+Result<PackageMeta> read_package_meta(Result<ZipArchive> archive) {
+  if (!archive) {
+    return fail(std::move(archive).error());
+  }
+  const std::string manifest = MURV_TRY(read_manifest(*archive));
+  return meta_of_manifest(manifest);
+}
+
+}  // namespace
+
+Result<PackageMeta> read_package_meta_bytes(std::span<const unsigned char> bytes) {
+  return read_package_meta(ZipArchive::open_bytes(bytes));
+}
+
+Result<PackageMeta> read_package_meta_file(platform::InputFile file) {
+  return read_package_meta(ZipArchive::open_file(std::move(file)));
+}
+
+std::optional<platform::InputFile> open_package_file(const std::filesystem::path& path) {
+  // Checked before opening: opening a named pipe for reading waits for a writer.
+  if (!is_existing_file(path)) {
+    return std::nullopt;
+  }
+  auto file = platform::InputFile::open(path);
+  if (!file) {
+    return std::nullopt;
+  }
+  return std::move(*file);
+}
+
+}  // namespace murv

@@ -1,0 +1,126 @@
+#include "engine/self_update/executable_swap.h"
+
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "base/file_kind.h"
+#include "base/file_replace.h"
+#include "base/platform/files.h"
+#include "base/platform/processes.h"
+#include "base/platform/system.h"
+
+namespace murv {
+namespace {
+
+constexpr int OLD_FILE_ATTEMPTS = 20;
+constexpr std::chrono::milliseconds OLD_FILE_RETRY_PAUSE(500);
+
+std::filesystem::path with_extension(std::filesystem::path path, const char* extension) {
+  return path.replace_extension(extension);
+}
+
+void remove_ignoring_errors(const std::filesystem::path& path) {
+  std::ignore = platform::remove_file(path);
+}
+
+}  // namespace
+
+UpdateFiles update_files(const std::filesystem::path& exe) {
+  return {exe, with_extension(exe, "new.exe"), with_extension(exe, "old.exe")};
+}
+
+Result<void> swap_in_new_executable(const UpdateFiles& files) {
+  std::error_code error;
+  std::filesystem::rename(files.exe, files.old_file, error);
+  if (error) {
+    return fail("Не вдалося відкласти стару апку: " + platform::describe_io_error(error));
+  }
+  std::filesystem::rename(files.new_file, files.exe, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::rename(files.old_file, files.exe, ignored);
+    remove_ignoring_errors(files.new_file);
+    return fail("Не вдалося замінити файл апки: " + platform::describe_io_error(error));
+  }
+  return {};
+}
+
+std::filesystem::path update_leftovers_dir() {
+  return platform::local_data_dir() / "Murv" / "updater" / "update";
+}
+
+AppUpdaterOptions default_app_updater_options() {
+  return {
+      .locate_exe = [] { return platform::current_exe_path(); },
+      .retry_pause = [] { std::this_thread::sleep_for(OLD_FILE_RETRY_PAUSE); },
+  };
+}
+
+AppUpdater::AppUpdater() : AppUpdater(default_app_updater_options()) {}
+
+AppUpdater::AppUpdater(AppUpdaterOptions options) : options_(std::move(options)) {}
+
+Result<void> AppUpdater::apply_app_update(std::span<const unsigned char> bytes,
+                                          bool restart_hidden) {
+  const std::lock_guard lock(mutex_);
+  if (started_new_) {
+    return {};
+  }
+  return swap_and_start(bytes, restart_hidden);
+}
+
+Result<void> AppUpdater::swap_and_start(std::span<const unsigned char> bytes, bool restart_hidden) {
+  const std::filesystem::path exe = MURV_TRY(options_.locate_exe());
+  const UpdateFiles files = update_files(exe);
+  // The new file must be runnable before it is started; a failure to make it so counts as a
+  // failed write.
+  if (const std::error_code error = write_whole_file(files.new_file, bytes, FileMode::Executable)) {
+    return fail("Не вдалося записати нову апку: " + platform::describe_io_error(error));
+  }
+  remove_ignoring_errors(files.old_file);
+  MURV_TRY(swap_in_new_executable(files));
+
+  // From here the new version is in place whatever happens; a failed start leaves it there and
+  // the previous version as the old file, for the next start to clean up.
+  std::vector<std::string> arguments;
+  if (restart_hidden) {
+    arguments.emplace_back("--autostart");
+  }
+  if (Result<void> started = platform::start_detached(files.exe, arguments); !started) {
+    return fail("Не вдалося запустити нову апку: " + started.error());
+  }
+  started_new_ = true;
+  return {};
+}
+
+void AppUpdater::cleanup_update_leftovers() {
+  if (const Result<std::filesystem::path> exe = options_.locate_exe()) {
+    const UpdateFiles files = update_files(*exe);
+    {
+      const std::lock_guard lock(mutex_);
+      remove_ignoring_errors(files.new_file);
+    }
+    for (int attempt = 0; attempt < OLD_FILE_ATTEMPTS; ++attempt) {
+      if (try_remove_old_file(files.old_file)) {
+        break;
+      }
+      options_.retry_pause();
+    }
+  }
+  const std::filesystem::path folder = update_leftovers_dir();
+  for (const char* name : {"pending.exe", "pending.exe.part", "apply.cmd"}) {
+    remove_ignoring_errors(folder / name);
+  }
+}
+
+bool AppUpdater::try_remove_old_file(const std::filesystem::path& old_file) {
+  const std::lock_guard lock(mutex_);
+  if (!path_exists(old_file)) {
+    return true;
+  }
+  return !platform::remove_file(old_file);
+}
+
+}  // namespace murv

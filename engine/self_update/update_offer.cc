@@ -1,0 +1,99 @@
+#include "engine/self_update/update_offer.h"
+
+#include <vector>
+
+#include "base/digest.h"
+#include "base/platform/system.h"
+#include "engine/site/site_api.h"
+#include "base/text.h"
+#include "base/versions.h"
+#include "murv/build_config.h"
+
+namespace murv {
+namespace {
+
+constexpr std::size_t DIGEST_LENGTH = 64;
+
+bool has_digest(const UpdaterInfo& updater) {
+  return updater.sha256 && updater.sha256->size() == DIGEST_LENGTH;
+}
+
+// The running executable differs from the site's build, told by the digests.
+bool running_file_differs(const std::string& expected_digest) {
+  const Result<std::filesystem::path> exe = platform::current_exe_path();
+  if (!exe) {
+    return false;
+  }
+  const Result<std::string> digest = file_sha256_hex(*exe);
+  return digest && !digests_equal(*digest, expected_digest);
+}
+
+}  // namespace
+
+bool app_update_available(const std::optional<UpdaterInfo>& updater) {
+  if (!updater) {
+    return false;
+  }
+  if (updater->version) {
+    const std::string_view version = trim_unicode(*updater->version);
+    if (!version.empty()) {
+      return compare_versions(APP_VERSION, version) == -1;
+    }
+  }
+  if (!has_digest(*updater)) {
+    return false;
+  }
+  return running_file_differs(*updater->sha256);
+}
+
+AppUpdateStatus app_update_status(const std::optional<Latest>& latest) {
+  if (!latest || !latest->updater) {
+    return {};
+  }
+  const UpdaterInfo& updater = *latest->updater;
+  const std::string_view version =
+      updater.version ? trim_unicode(*updater.version) : std::string_view();
+  if (version.empty()) {
+    return {app_update_available(updater), std::nullopt};
+  }
+  // A version with one number never matches one with two: the lists are compared as they stand.
+  const std::vector<std::uint32_t> updater_line = parse_version_list(version, 2);
+  const std::vector<std::uint32_t> mod_line = parse_version_list(trim_unicode(latest->version), 2);
+  if (updater_line != mod_line) {
+    return {};
+  }
+  return {app_update_available(updater), std::string(version)};
+}
+
+Result<std::string> download_app_update(const UpdaterInfo& updater) {
+  return download_app_update(updater, UPDATER_DOWNLOAD_ENDPOINT.time_limit);
+}
+
+Result<std::string> download_app_update(const UpdaterInfo& updater,
+                                        std::chrono::milliseconds time_limit) {
+  if (!has_digest(updater)) {
+    return fail("Сайт не віддав SHA-256 апки.");
+  }
+  if (updater.size && *updater.size > APP_SIZE_LIMIT) {
+    return fail("Файл апки завеликий.");
+  }
+  std::string body = MURV_TRY(site_download(SiteEndpoint::UpdaterDownload, time_limit,
+                                            {.no_connection = "Не вдалося скачати апку: ",
+                                             .bad_status = "Завантаження апки: сайт відповів "}));
+  if (body.size() > APP_SIZE_LIMIT) {
+    return fail("Файл апки завеликий.");
+  }
+  if (updater.size && *updater.size != 0 && *updater.size != body.size()) {
+    return fail("Розмір апки не збігається з маніфестом.");
+  }
+  if (!digests_equal(sha256_hex(body), *updater.sha256)) {
+    return fail("SHA-256 апки не збігається з сайтом. Файл не записано.");
+  }
+  return body;
+}
+
+std::string app_updating_text() {
+  return "Апка оновлюється, зачекайте кілька секунд";
+}
+
+}  // namespace murv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/result.h"
+#include "engine/site/site_records.h"
+
+// Whether the site offers a newer build of this application, and its download.
+namespace murv {
+
+// The largest executable that is downloaded: 40 MiB; exactly this size is allowed.
+inline constexpr std::uint64_t APP_SIZE_LIMIT = 41'943'040;
+
+// Whether the site's executable should replace the running one. With a version (trimmed, not
+// blank): when it is newer than this build's. Without one: when the site's 64-character digest
+// differs from the running executable's. Anything that cannot be found or read gives false.
+[[nodiscard]] bool app_update_available(const std::optional<UpdaterInfo>& updater);
+
+// What the status shows of the site's updater offer: the Status fields of the same names.
+struct AppUpdateStatus {
+  bool needsAppUpdate = false;
+  std::optional<std::string> latestAppVersion;
+};
+
+// An updater with a version counts only when it belongs to the release line (the first two
+// numbers) of the site's mod version; its version is then shown whether or not it is newer. An
+// updater without a usable version is judged by its digest alone.
+[[nodiscard]] AppUpdateStatus app_update_status(const std::optional<Latest>& latest);
+
+// Downloads the site's executable and checks it: the declared digest must be there, the size stay
+// within APP_SIZE_LIMIT (the declared one before the request, the body after it), a declared size
+// other than 0 match the body, and the body's SHA-256 match the declared digest. Gives the bytes;
+// nothing is written to disk. Blocks until the download has ended; callers run it on a worker
+// thread. The second form takes a time limit of the test's own in place of 120 seconds.
+[[nodiscard]] Result<std::string> download_app_update(const UpdaterInfo& updater);
+[[nodiscard]] Result<std::string> download_app_update(const UpdaterInfo& updater,
+                                                      std::chrono::milliseconds time_limit);
+
+// The toast text after a self-update whose version the site did not give.
+[[nodiscard]] std::string app_updating_text();
+
+}  // namespace murv

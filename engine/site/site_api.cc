@@ -1,0 +1,116 @@
+#include "engine/site/site_api.h"
+
+#include "base/http_status.h"
+#include "base/platform/system.h"
+#include "murv/build_config.h"
+
+namespace murv {
+
+const SiteEndpointInfo& endpoint_info(SiteEndpoint endpoint) {
+  switch (endpoint) {
+    case SiteEndpoint::Latest:
+      return LATEST_ENDPOINT;
+    case SiteEndpoint::Download:
+      return DOWNLOAD_ENDPOINT;
+    case SiteEndpoint::UpdaterDownload:
+      return UPDATER_DOWNLOAD_ENDPOINT;
+    case SiteEndpoint::LinkStatus:
+      return LINK_STATUS_ENDPOINT;
+    case SiteEndpoint::StreamHealth:
+      return STREAM_HEALTH_ENDPOINT;
+  }
+  return LATEST_ENDPOINT;
+}
+
+std::string api_base() {
+  if (std::optional<std::string> value = platform::env_text("MURV_API_BASE")) {
+    const std::size_t end = value->find_last_not_of('/');
+    if (end != std::string::npos) {
+      value->resize(end + 1);
+      return *value;
+    }
+  }
+  return "https://" + std::string(SITE_HOST);
+}
+
+std::string user_agent() {
+  return "Murv-Updater/" + std::string(APP_VERSION);
+}
+
+std::expected<SiteReply, SiteFailure> site_request(SiteEndpoint endpoint,
+                                                   std::optional<std::string> json_body) {
+  return site_request(endpoint, std::move(json_body), endpoint_info(endpoint).time_limit);
+}
+
+HttpRequest site_request_setup(SiteEndpoint endpoint, std::optional<std::string> json_body,
+                               std::chrono::milliseconds time_limit) {
+  const SiteEndpointInfo& info = endpoint_info(endpoint);
+  // One reading of the base decides both the address and the https-only switch.
+  const std::string base = api_base();
+  HttpRequest request;
+  request.method = info.method;
+  request.url = base + std::string(info.path);
+  request.user_agent = user_agent();
+  request.https_only = base.starts_with("https://");
+  request.time_limit = time_limit;
+  if (info.method == HttpMethod::Post) {
+    request.json_body = std::move(json_body);
+  }
+  return request;
+}
+
+std::expected<SiteReply, SiteFailure> site_request(SiteEndpoint endpoint,
+                                                   std::optional<std::string> json_body,
+                                                   std::chrono::milliseconds time_limit) {
+  return http_exchange(site_request_setup(endpoint, std::move(json_body), time_limit));
+}
+
+std::string status_text(int status) {
+  const std::optional<std::string_view> phrase = reason_phrase(status);
+  return std::to_string(status) + " " + std::string(phrase.value_or("<unknown status code>"));
+}
+
+std::string no_connection_prefix() {
+  return "Немає звʼязку з " + std::string(SITE_HOST) + ": ";
+}
+
+std::string no_connection_text(std::string_view description) {
+  return no_connection_prefix() + std::string(description);
+}
+
+std::string site_answered_text(int status) {
+  return "Сайт відповів " + status_text(status) + ".";
+}
+
+std::string bad_reply_text(std::string_view request, std::string_view description) {
+  return "Погана відповідь " + std::string(request) + ": " + std::string(description);
+}
+
+std::string json_request_failure_text(const SiteFailure& failure, std::string_view request) {
+  switch (failure.stage) {
+    case SiteStage::Build:
+      return failure.description;
+    case SiteStage::Send:
+      return no_connection_text(failure.description);
+    case SiteStage::Body:
+      return bad_reply_text(request, failure.description);
+  }
+  return failure.description;
+}
+
+Result<std::string> site_download(SiteEndpoint endpoint, std::chrono::milliseconds time_limit,
+                                  const DownloadFailureTexts& texts) {
+  auto reply = site_request(endpoint, std::nullopt, time_limit);
+  if (!reply) {
+    if (reply.error().stage == SiteStage::Send) {
+      return fail(std::string(texts.no_connection) + reply.error().description);
+    }
+    return fail(std::move(reply.error().description));
+  }
+  if (!is_success_status(reply->status)) {
+    return fail(std::string(texts.bad_status) + status_text(reply->status) + ".");
+  }
+  return std::move(reply->body);
+}
+
+}  // namespace murv

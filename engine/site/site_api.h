@@ -1,0 +1,107 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/http_client.h"
+#include "base/result.h"
+
+// The client side of the site's HTTP interface: where the site is, how every site request sets
+// up its client, and the failure texts that the requests share.
+//
+// Every request builds its own client and drops it when it ends; requests run side by side and
+// share nothing but the process environment. site_request blocks until the reply is read whole;
+// callers run it on a worker thread.
+namespace murv {
+
+enum class SiteEndpoint { Latest, Download, UpdaterDownload, LinkStatus, StreamHealth };
+
+struct SiteEndpointInfo {
+  std::string_view path;
+  HttpMethod method;
+  std::chrono::seconds time_limit;  // one deadline for the whole request
+};
+
+inline constexpr SiteEndpointInfo LATEST_ENDPOINT{"/api/client-mod/latest", HttpMethod::Get,
+                                                  std::chrono::seconds(20)};
+inline constexpr SiteEndpointInfo DOWNLOAD_ENDPOINT{"/api/client-mod/download", HttpMethod::Get,
+                                                    std::chrono::seconds(60)};
+inline constexpr SiteEndpointInfo UPDATER_DOWNLOAD_ENDPOINT{
+    "/api/client-mod/updater/download", HttpMethod::Get, std::chrono::seconds(120)};
+inline constexpr SiteEndpointInfo LINK_STATUS_ENDPOINT{"/api/client-mod/link-status",
+                                                       HttpMethod::Post, std::chrono::seconds(15)};
+inline constexpr SiteEndpointInfo STREAM_HEALTH_ENDPOINT{
+    "/api/client-mod/stream-health", HttpMethod::Post, std::chrono::seconds(15)};
+
+[[nodiscard]] const SiteEndpointInfo& endpoint_info(SiteEndpoint endpoint);
+
+// The site's base address: MURV_API_BASE, read anew at every call, with every "/" at its end
+// removed; "https://" + SITE_HOST when the variable is unset, not valid UTF-8, empty or nothing
+// but "/". The value is not checked further: an address the client cannot use fails when sent.
+[[nodiscard]] std::string api_base();
+// "Murv-Updater/" followed by the application's version.
+[[nodiscard]] std::string user_agent();
+
+// A reply that arrived: its status, and for a status in 200..299 its whole body.
+using SiteReply = HttpReply;
+// Build: the client could not be set up (the text is the client's description, alone).
+// Send: no reply head (the request's texts begin "Немає звʼязку з ..." or their own).
+// Body: the head of a good reply came and its body could not be read whole.
+using SiteFailure = HttpFailure;
+using SiteStage = HttpStage;
+
+// The client set-up that every site request uses: the address, the User-Agent, the https-only
+// switch (on exactly when the base address begins with the 8 bytes "https://"), the time limit,
+// and for a POST the body. The address is the base address followed directly by the path.
+[[nodiscard]] HttpRequest site_request_setup(SiteEndpoint endpoint,
+                                             std::optional<std::string> json_body,
+                                             std::chrono::milliseconds time_limit);
+
+// Sets up a new client for the endpoint (the User-Agent; https only when the base address begins
+// with the 8 bytes "https://"; the time limit), sends the endpoint's method with `json_body` for
+// a POST, and reads the reply. The first form uses the endpoint's own time limit; tests pass a
+// short one through the second.
+[[nodiscard]] std::expected<SiteReply, SiteFailure> site_request(
+    SiteEndpoint endpoint, std::optional<std::string> json_body = std::nullopt);
+[[nodiscard]] std::expected<SiteReply, SiteFailure> site_request(
+    SiteEndpoint endpoint, std::optional<std::string> json_body,
+    std::chrono::milliseconds time_limit);
+
+// A status as the failure texts write it: "503 Service Unavailable", or "599 <unknown status
+// code>" for a code without a standard reason phrase.
+[[nodiscard]] std::string status_text(int status);
+// "Немає звʼязку з " + SITE_HOST + ": " + the client's description. The host is the built-in
+// one, also when MURV_API_BASE points elsewhere; the status check reads this prefix as offline.
+[[nodiscard]] std::string no_connection_text(std::string_view description);
+// The prefix of no_connection_text.
+[[nodiscard]] std::string no_connection_prefix();
+// "Сайт відповів " + status_text(status) + ".".
+[[nodiscard]] std::string site_answered_text(int status);
+// "Погана відповідь " + request + ": " + description, such as "Погана відповідь link-status:
+// error decoding response body".
+[[nodiscard]] std::string bad_reply_text(std::string_view request, std::string_view description);
+
+// The failure text of a JSON request (`request` is "latest", "link-status" or "stream-health")
+// that failed before its status was known or while its body was read.
+[[nodiscard]] std::string json_request_failure_text(const SiteFailure& failure,
+                                                    std::string_view request);
+
+// The texts with which a download of raw bytes (the mod package, the updater's executable) fails
+// before its body is in hand; each is followed by the client's description or by the status.
+struct DownloadFailureTexts {
+  std::string_view no_connection;  // such as "Не вдалося скачати мод: "
+  std::string_view bad_status;     // such as "Завантаження: сайт відповів "
+};
+
+// GETs a download endpoint and gives the whole body of a reply whose status lies in 200..299.
+// Fails with the client's description alone when the client cannot be built or the body cannot be
+// read, with `no_connection` and the description when the request cannot be sent, and with
+// `bad_status`, the status and "." for any other status. The body is not checked here.
+[[nodiscard]] Result<std::string> site_download(SiteEndpoint endpoint,
+                                                std::chrono::milliseconds time_limit,
+                                                const DownloadFailureTexts& texts);
+
+}  // namespace murv

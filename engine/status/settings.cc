@@ -1,0 +1,146 @@
+#include "engine/status/settings.h"
+
+#include <cerrno>
+#include <span>
+#include <system_error>
+
+#include "base/file_replace.h"
+#include "base/file_text.h"
+#include "base/json/json_text.h"
+#include "base/json/record_reader.h"
+#include "base/json/strict_json.h"
+#include "base/platform/files.h"
+#include "base/platform/system.h"
+
+namespace murv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kFields[] = {"gamePath",   "autostart",    "startInTray", "soundEnabled",
+                                        "autoUpdate", "streamAlerts", "lastNotified"};
+
+void append_member(std::string& out, std::string_view key) {
+  out.append("  ");
+  json::append_string(out, key);
+  out.append(": ");
+}
+
+void append_flag(std::string& out, std::string_view key, bool value) {
+  append_member(out, key);
+  out.append(value ? "true" : "false");
+}
+
+void append_text(std::string& out, std::string_view key, const std::optional<std::string>& value) {
+  append_member(out, key);
+  if (value) {
+    json::append_string(out, *value);
+  } else {
+    out.append("null");
+  }
+}
+
+// On Windows a read-only file cannot be replaced; a rename here ignores the file's own write
+// permission, so the save checks it first and refuses the way Windows would.
+std::error_code check_writable(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error || !fs::exists(status)) {
+    return {};  // no file yet, or one the replace itself will report on
+  }
+  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    return {EACCES, std::system_category()};
+  }
+  return {};
+}
+
+std::span<const unsigned char> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+fs::path settings_dir() {
+  return platform::roaming_data_dir() / "Murv" / "updater";
+}
+
+fs::path settings_path() {
+  return settings_dir() / "settings.json";
+}
+
+Result<Settings> parse_settings_record(std::string_view text) {
+  const nlohmann::json value = MURV_TRY(json::parse(text, json::RepeatedMembers::Mark));
+  const json::RecordShape shape{settings_expecting, kFields, json::ArrayForm::MayStopEarly};
+  const json::Fields fields = MURV_TRY(json::read_record(value, shape));
+  Settings defaults;
+  Settings settings;
+  settings.gamePath = MURV_TRY(json::text_optional(fields[0], kFields[0]));
+  settings.autostart = MURV_TRY(json::flag_or(fields[1], kFields[1], defaults.autostart));
+  settings.startInTray = MURV_TRY(json::flag_or(fields[2], kFields[2], defaults.startInTray));
+  settings.soundEnabled = MURV_TRY(json::flag_or(fields[3], kFields[3], defaults.soundEnabled));
+  settings.autoUpdate = MURV_TRY(json::flag_or(fields[4], kFields[4], defaults.autoUpdate));
+  settings.streamAlerts = MURV_TRY(json::flag_or(fields[5], kFields[5], defaults.streamAlerts));
+  settings.lastNotified = MURV_TRY(json::text_optional(fields[6], kFields[6]));
+  return settings;
+}
+
+Settings settings_from_text(std::string_view text) {
+  Settings settings = parse_settings_record(text).value_or(Settings{});
+  if (settings.autostart) {
+    // A file from before startInTray existed: starting with the system meant starting in the
+    // tray. An explicit startInTray is kept; an array form never names the key.
+    const Result<nlohmann::json> generic = json::parse(text);
+    if (generic && !(generic->is_object() && generic->contains("startInTray"))) {
+      settings.startInTray = true;
+    }
+  }
+  return settings;
+}
+
+std::string settings_json(const Settings& settings) {
+  std::string out = "{\n";
+  append_text(out, "gamePath", settings.gamePath);
+  out.append(",\n");
+  append_flag(out, "autostart", settings.autostart);
+  out.append(",\n");
+  append_flag(out, "startInTray", settings.startInTray);
+  out.append(",\n");
+  append_flag(out, "soundEnabled", settings.soundEnabled);
+  out.append(",\n");
+  append_flag(out, "autoUpdate", settings.autoUpdate);
+  out.append(",\n");
+  append_flag(out, "streamAlerts", settings.streamAlerts);
+  out.append(",\n");
+  append_text(out, "lastNotified", settings.lastNotified);
+  out.append("\n}\n");
+  return out;
+}
+
+Settings load_settings() {
+  const std::optional<std::string> text = read_utf8_file(settings_path());
+  if (!text) {
+    return Settings{};
+  }
+  return settings_from_text(*text);
+}
+
+Result<void> save_settings(const Settings& settings) {
+  const fs::path folder = settings_dir();
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) {
+    return fail(platform::describe_io_error(error));
+  }
+  const fs::path target = folder / "settings.json";
+  if (const std::error_code denied = check_writable(target)) {
+    return fail(platform::describe_io_error(denied));
+  }
+  const std::string text = settings_json(settings);
+  if (const std::error_code failed =
+          replace_file(target, folder / "settings.json.tmp", bytes_of(text))) {
+    return fail(platform::describe_io_error(failed));
+  }
+  return {};
+}
+
+}  // namespace murv

@@ -1,0 +1,220 @@
+#include "engine/status/status_check.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/self_update/update_offer.h"
+#include "engine/packages/builtin_packages.h"
+#include "engine/site/fetch_latest.h"
+#include "engine/game/game_folder.h"
+#include "engine/game/game_probe.h"
+#include "engine/packages/gameface.h"
+#include "engine/packages/installed_package.h"
+#include "base/json/strict_json.h"
+#include "engine/game/mod_config.h"
+#include "engine/packages/mod_release.h"
+#include "engine/status/settings.h"
+#include "engine/site/site_bodies.h"
+#include "engine/site/site_records.h"
+#include "murv/build_config.h"
+
+namespace murv {
+namespace {
+
+// The text with which fetch_latest reports a request that could not be sent: the site is
+// unreachable rather than answering badly.
+std::string offline_prefix() {
+  return "Немає звʼязку з " + std::string(SITE_HOST);
+}
+
+std::uint64_t now_millis() {
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return since_epoch.count() < 0 ? 0 : static_cast<std::uint64_t>(since_epoch.count());
+}
+
+// The settings as the check works on them, `autostart` replaced by the launch-at-login state.
+Settings settings_with_launch_state(StatusHost& host) {
+  Settings settings = load_settings();
+  const Result<bool> enabled = host.launch_at_login_enabled();
+  settings.autostart = enabled ? *enabled : load_settings().autostart;
+  return settings;
+}
+
+Status start_values(StatusHost& host, const Settings& settings) {
+  Status status;
+  status.gamePath = settings.gamePath;
+  status.appVersion = APP_VERSION;
+  status.accountState = "unknown";
+  status.bundledModVersion = *BUILTIN_MOD_VERSION;
+  status.bundledGamefaceVersion = *BUILTIN_GAMEFACE_VERSION;
+  status.autostart = settings.autostart;
+  status.startInTray = settings.startInTray;
+  status.soundEnabled = settings.soundEnabled;
+  status.autoUpdate = settings.autoUpdate;
+  status.streamAlerts = settings.streamAlerts;
+  status.stream = host.last_stream_snapshot();
+  status.checkedAt = now_millis();
+  status.state = "need-folder";
+  return status;
+}
+
+// Stores the shown path when it differs from the saved one. The write goes through the store, so
+// that it does not undo a setting that a command changed since the check read the file; it
+// carries the launch-at-login state as `autostart`. Its failure is reported nowhere.
+void remember_game_path(StatusHost& host, const Settings& settings, const std::string& shown) {
+  if (settings.gamePath == shown) {
+    return;
+  }
+  const Result<Settings> saved = host.settings_store().update([&](Settings& current) {
+    current.gamePath = shown;
+    current.autostart = settings.autostart;
+    return true;
+  });
+  (void)saved;
+}
+
+// The nickname, and the realm only beside a nickname, from the mod's configuration.
+void read_player(const GameInfo& game, Status& status) {
+  const std::optional<std::string> text = read_mod_config(game.path);
+  if (!text) {
+    return;
+  }
+  const Result<nlohmann::json> config = json::parse(*text);
+  if (!config) {
+    return;
+  }
+  status.nickname = mod_config_text(*config, "nickname");
+  if (status.nickname) {
+    status.realm = mod_config_text(*config, "realm");
+  }
+}
+
+// The folder's own fields: its path and version, the installed package, whether the game runs,
+// the mod's key and player, and OpenWG.Gameface.
+void read_game(const GameInfo& game, const std::string& shown, Status& status) {
+  status.gamePath = shown;
+  status.gameVersion = game.version;
+  status.installedModVersion = installed_mod_version(game);
+  status.gameRunning = is_game_running();
+  status.clientCode = read_ingest_key(game.path);
+  read_player(game, status);
+
+  const std::vector<GamefacePackage> gameface = find_gameface_packages(mods_version_dir(game));
+  status.gamefaceVersion = best_gameface_version(gameface);
+  status.gamefaceNeeded = gameface_needs_install(gameface, *BUILTIN_GAMEFACE_VERSION);
+}
+
+// What the latest-release request gave: the site's record, or its failure text and whether that
+// failure means that the site could not be reached.
+struct LatestOutcome {
+  std::optional<Latest> latest;
+  std::optional<std::string> failure;
+  bool offline = false;
+};
+
+// Asks the site for its latest release and shows its offer of a newer executable.
+LatestOutcome fetch_latest_release(std::chrono::milliseconds time_limit, Status& status) {
+  Result<Latest> latest = fetch_latest(time_limit);
+  if (!latest) {
+    const bool offline = latest.error().starts_with(offline_prefix());
+    return {std::nullopt, std::move(latest).error(), offline};
+  }
+  const AppUpdateStatus app = app_update_status(*latest);
+  status.needsAppUpdate = app.needsAppUpdate;
+  status.latestAppVersion = app.latestAppVersion;
+  return {std::move(*latest), std::nullopt, false};
+}
+
+// The release that an installation would write, and whether the installed package must be
+// replaced by it.
+void aim_at_release(const GameInfo& game, std::optional<Latest> latest, Status& status) {
+  const std::optional<Latest> release = filter_remote_latest(std::move(latest));
+  status.latestVersion = target_mod_version(release);
+  status.latestSizeLabel = release ? release->sizeLabel : std::nullopt;
+  status.needsUpdate = mod_needs_update(game, release);
+}
+
+// Asks the site whether the mod's key is bound to an account. Every failure is dropped: the
+// account then stays "unknown" and nothing is reported.
+void check_link(const GameInfo& game, std::chrono::milliseconds time_limit, Status& status) {
+  const std::optional<std::string> key = read_ingest_key(game.path);
+  if (!key) {
+    status.accountState = "none";
+    return;
+  }
+  const std::optional<std::string> installed = installed_mod_version(game);
+  const auto reply =
+      site_request(SiteEndpoint::LinkStatus, link_status_body(*key, installed), time_limit);
+  if (!reply || !is_success_status(reply->status)) {
+    return;
+  }
+  const Result<LinkStatus> link = read_link_status(reply->body);
+  if (!link) {
+    return;
+  }
+  if (link->linked) {
+    status.accountState = "linked";
+    status.modSeenSec = link->modSeenSec;
+  } else {
+    status.accountState = "unlinked";
+  }
+}
+
+// The overall state beside a found folder. A pending installation hides the latest failure.
+void settle_state(std::optional<std::string> latest_failure, bool offline, Status& status) {
+  if (status.needsUpdate || status.gamefaceNeeded) {
+    status.state = "update";
+  } else if (latest_failure) {
+    status.state = offline ? "offline" : "error";
+    status.error = std::move(latest_failure);
+  } else {
+    status.state = "ok";
+  }
+}
+
+void check_found_folder(StatusHost& host, const Settings& settings, const GameInfo& game,
+                        const StatusCheckLimits& limits, Status& status) {
+  const std::string shown = display_path(game.path);
+  remember_game_path(host, settings, shown);
+  read_game(game, shown, status);
+  LatestOutcome latest = fetch_latest_release(limits.latest, status);
+  aim_at_release(game, std::move(latest.latest), status);
+  if (!latest.offline) {
+    check_link(game, limits.link_status, status);
+  }
+  settle_state(std::move(latest.failure), latest.offline, status);
+}
+
+// Without a folder the site's release is shown as it was sent, and its failure is dropped: the
+// folder's failure is the one reported.
+void check_without_folder(std::string folder_failure, const StatusCheckLimits& limits,
+                          Status& status) {
+  LatestOutcome latest = fetch_latest_release(limits.latest, status);
+  if (latest.latest) {
+    status.latestVersion = std::move(latest.latest->version);
+    status.latestSizeLabel = std::move(latest.latest->sizeLabel);
+  }
+  status.error = std::move(folder_failure);
+}
+
+}  // namespace
+
+Status check_status(StatusHost& host, const StatusCheckLimits& limits) {
+  const Settings settings = settings_with_launch_state(host);
+  Status status = start_values(host, settings);
+  Result<GameInfo> game = find_game_folder(settings.gamePath);
+  if (game) {
+    check_found_folder(host, settings, *game, limits, status);
+  } else {
+    check_without_folder(std::move(game).error(), limits, status);
+  }
+  return status;
+}
+
+}  // namespace murv

@@ -1,0 +1,135 @@
+#include "engine/status/status_record.h"
+
+#include <string_view>
+
+#include "base/json/json_text.h"
+
+namespace murv {
+namespace {
+
+// Writes the members of one JSON object. Each call writes the separator that belongs before its
+// member, so that the object never has a trailing comma.
+class ObjectWriter {
+ public:
+  explicit ObjectWriter(std::string& out) : out_(out) { out_.push_back('{'); }
+  void close() { out_.push_back('}'); }
+
+  void text(std::string_view key, std::string_view value) {
+    name(key);
+    json::append_string(out_, value);
+  }
+  void optional_text(std::string_view key, const std::optional<std::string>& value) {
+    name(key);
+    if (value) {
+      json::append_string(out_, *value);
+    } else {
+      out_.append("null");
+    }
+  }
+  void flag(std::string_view key, bool value) {
+    name(key);
+    out_.append(value ? "true" : "false");
+  }
+  void number(std::string_view key, std::uint64_t value) {
+    name(key);
+    json::append_unsigned(out_, value);
+  }
+  void optional_number(std::string_view key, const std::optional<std::uint64_t>& value) {
+    name(key);
+    if (value) {
+      json::append_unsigned(out_, *value);
+    } else {
+      out_.append("null");
+    }
+  }
+  void texts(std::string_view key, const std::vector<std::string>& values) {
+    name(key);
+    out_.push_back('[');
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) {
+        out_.push_back(',');
+      }
+      json::append_string(out_, values[i]);
+    }
+    out_.push_back(']');
+  }
+  // Writes the key of a member whose value the caller appends itself.
+  std::string& raw(std::string_view key) {
+    name(key);
+    return out_;
+  }
+
+ private:
+  void name(std::string_view key) {
+    if (!first_) {
+      out_.push_back(',');
+    }
+    first_ = false;
+    json::append_string(out_, key);
+    out_.push_back(':');
+  }
+
+  std::string& out_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+Result<void> serialize_stream_snapshot(const StreamSnapshot& snapshot, std::string& out) {
+  ObjectWriter object(out);
+  object.flag("alarm", snapshot.alarm);
+  object.number("onAir", std::uint64_t{snapshot.onAir});
+  object.optional_number("modSilentSec", snapshot.modSilentSec);
+  object.optional_number("modSeenSec", snapshot.modSeenSec);
+  object.texts("widgets", snapshot.widgets);
+  object.close();
+  return {};
+}
+
+Result<void> serialize_status(const Status& status, std::string& out) {
+  ObjectWriter object(out);
+  object.optional_text("gamePath", status.gamePath);
+  object.optional_text("gameVersion", status.gameVersion);
+  object.optional_text("installedModVersion", status.installedModVersion);
+  object.optional_text("latestVersion", status.latestVersion);
+  object.optional_text("latestSizeLabel", status.latestSizeLabel);
+  object.flag("needsUpdate", status.needsUpdate);
+  object.flag("needsAppUpdate", status.needsAppUpdate);
+  object.text("appVersion", status.appVersion);
+  object.optional_text("latestAppVersion", status.latestAppVersion);
+  object.text("accountState", status.accountState);
+  object.optional_text("clientCode", status.clientCode);
+  object.optional_text("nickname", status.nickname);
+  object.optional_text("realm", status.realm);
+  object.optional_number("modSeenSec", status.modSeenSec);
+  object.text("bundledModVersion", status.bundledModVersion);
+  object.optional_text("gamefaceVersion", status.gamefaceVersion);
+  object.text("bundledGamefaceVersion", status.bundledGamefaceVersion);
+  object.flag("gamefaceNeeded", status.gamefaceNeeded);
+  object.flag("autostart", status.autostart);
+  object.flag("startInTray", status.startInTray);
+  object.flag("soundEnabled", status.soundEnabled);
+  object.flag("autoUpdate", status.autoUpdate);
+  object.flag("streamAlerts", status.streamAlerts);
+  std::string& stream = object.raw("stream");
+  if (status.stream) {
+    MURV_TRY(serialize_stream_snapshot(*status.stream, stream));
+  } else {
+    stream.append("null");
+  }
+  object.flag("gameRunning", status.gameRunning);
+  object.number("checkedAt", status.checkedAt);
+  object.optional_text("error", status.error);
+  object.text("state", status.state);
+  object.close();
+  return {};
+}
+
+Result<std::string> status_to_json(Status status) {
+  std::string out;
+  out.reserve(128);
+  MURV_TRY(serialize_status(status, out));
+  return out;
+}
+
+}  // namespace murv

@@ -1,0 +1,46 @@
+#include "base/file_kind.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace murv {
+namespace {
+
+using FileKindTest = test::TempDirTest;
+
+TEST_F(FileKindTest, LinksAreFollowedAndUnreachablePathsAreNeither) {
+  const std::filesystem::path folder = temp_.make_dir("folder");
+  const std::filesystem::path file = temp_.write("file.txt", "x");
+  std::filesystem::create_directory_symlink(folder, temp_ / "folder-link");
+  std::filesystem::create_symlink(file, temp_ / "file-link");
+  std::filesystem::create_symlink(temp_ / "missing", temp_ / "dangling");
+  ASSERT_EQ(::mkfifo((temp_ / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::filesystem::path path;
+    bool folder;
+    bool file;
+    bool exists;
+  };
+  const Case cases[] = {
+      {folder, true, false, true},
+      {file, false, true, true},
+      {temp_ / "folder-link", true, false, true},
+      {temp_ / "file-link", false, true, true},
+      {temp_ / "pipe", false, false, true},
+      {temp_ / "dangling", false, false, false},
+      {temp_ / "missing", false, false, false},
+      {file / "below-a-file", false, false, false},
+      {"", false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_existing_folder(c.path), c.folder) << c.path;
+    EXPECT_EQ(is_existing_file(c.path), c.file) << c.path;
+    EXPECT_EQ(path_exists(c.path), c.exists) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace murv

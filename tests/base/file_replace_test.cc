@@ -1,0 +1,138 @@
+#include "base/file_replace.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "base/platform/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace murv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const unsigned char> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+class ReplaceFile : public test::TempDirTest {};
+
+TEST_F(ReplaceFile, WritesNewFilesAndReplacesOldOnes) {
+  struct Case {
+    std::string_view name;
+    std::string_view old_target;     // empty: no target yet
+    std::string_view old_temporary;  // empty: no temporary yet
+    std::string new_bytes;
+  };
+  const Case cases[] = {
+      {"new file", "", "", "fresh"},
+      {"replaces an old file", "old content that is longer", "", "new"},
+      {"cuts a stale temporary", "old", "a stale temporary that is much longer", "new"},
+      {"empty content", "old", "", ""},
+      {"larger than one write", "old", "", std::string(3 * 1024 * 1024, 'x')},
+  };
+  for (const Case& c : cases) {
+    const fs::path target = temp_ / fs::path(std::string(c.name)) / "file.bin";
+    const fs::path temporary = target.parent_path() / "file.bin.tmp";
+    fs::create_directories(target.parent_path());
+    if (!c.old_target.empty()) {
+      temp_.write(fs::relative(target, temp_.path()), c.old_target);
+    }
+    if (!c.old_temporary.empty()) {
+      temp_.write(fs::relative(temporary, temp_.path()), c.old_temporary);
+    }
+    const std::error_code error = replace_file(target, temporary, bytes_of(c.new_bytes));
+    EXPECT_FALSE(error) << c.name << ": " << error.message();
+    EXPECT_EQ(test::read_all(target), c.new_bytes) << c.name;
+    EXPECT_FALSE(fs::exists(temporary)) << c.name;
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::none) << c.name;
+  }
+}
+
+TEST_F(ReplaceFile, ExecutableModeMakesTheFileRunnable) {
+  const fs::path target = temp_ / "app";
+  const fs::path temporary = temp_.write("app.new", "stale");  // an old, plain temporary
+  ASSERT_FALSE(
+      replace_file(target, temporary, bytes_of("#!/bin/sh\nexit 7\n"), FileMode::Executable));
+  const fs::perms perms = fs::status(target).permissions();
+  EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(test::read_all(target), "#!/bin/sh\nexit 7\n");
+}
+
+TEST_F(ReplaceFile, WholeFileWriteCutsAnOldFileInPlace) {
+  const fs::path path = temp_.write("app.new.exe", "an old file that is longer than the new one");
+  ASSERT_FALSE(write_whole_file(path, bytes_of("#!/bin/sh\n"), FileMode::Executable));
+  EXPECT_EQ(test::read_all(path), "#!/bin/sh\n");
+  EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(write_whole_file(temp_ / "missing/app", bytes_of("x")),
+            std::error_code(ENOENT, std::system_category()));
+}
+
+TEST_F(ReplaceFile, FailuresLeaveTheTargetAlone) {
+  const fs::path kept = temp_.write("kept/file.bin", "old");
+  const fs::path busy_folder = temp_.make_dir("kept/file.bin.tmp/inner");
+  struct Case {
+    std::string_view name;
+    fs::path target;
+    fs::path temporary;
+    std::errc expected;
+  };
+  const Case cases[] = {
+      {"missing folder", temp_ / "missing/file.bin", temp_ / "missing/file.bin.tmp",
+       std::errc::no_such_file_or_directory},
+      {"temporary is a folder", kept, kept.parent_path() / "file.bin.tmp",
+       std::errc::is_a_directory},
+      {"target is a folder", busy_folder.parent_path(), temp_ / "kept/other.tmp",
+       std::errc::is_a_directory},
+  };
+  for (const Case& c : cases) {
+    const std::error_code error = replace_file(c.target, c.temporary, bytes_of("new"));
+    EXPECT_EQ(error, std::error_code(static_cast<int>(c.expected), std::system_category()))
+        << c.name << ": " << error.message();
+    EXPECT_EQ(platform::classify_io_error(error), platform::IoErrorKind::Other) << c.name;
+  }
+  EXPECT_EQ(test::read_all(kept), "old");
+  EXPECT_FALSE(fs::exists(temp_ / "missing"));
+  EXPECT_TRUE(fs::is_directory(busy_folder));
+}
+
+// A folder that the process may not write to. The superuser may write anywhere, so as root the
+// call runs in a child process that has given up its rights first.
+TEST_F(ReplaceFile, ReadOnlyFolderIsAccessDenied) {
+  const fs::path folder = temp_.make_dir("locked");
+  const fs::path target = temp_.write("locked/file.bin", "old");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  fs::permissions(temp_.path(), fs::perms::others_exec | fs::perms::group_exec,
+                  fs::perm_options::add);
+  const auto attempt = [&] {
+    const std::error_code error = replace_file(target, folder / "file.bin.tmp", bytes_of("new"));
+    return platform::classify_io_error(error) == platform::IoErrorKind::AccessDenied;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(attempt());
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+      ::_exit(dropped ? (attempt() ? 0 : 1) : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not access denied, 2: could not drop rights";
+  }
+  EXPECT_EQ(test::read_all(target), "old");
+}
+
+}  // namespace
+}  // namespace murv

@@ -1,0 +1,219 @@
+#include "base/http_client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/loopback_site.h"
+
+namespace murv {
+namespace {
+
+using std::chrono::milliseconds;
+using test::json_reply;
+using test::LoopbackSite;
+using test::redirect_reply;
+using test::ScriptedReply;
+using ::testing::ElementsAre;
+
+// Long enough for any loopback exchange, short against the stalls below.
+constexpr milliseconds LIMIT{20000};
+constexpr milliseconds SHORT_LIMIT{1000};
+constexpr milliseconds STALL{10000};
+
+HttpRequest get(std::string url, milliseconds limit = LIMIT) {
+  HttpRequest request;
+  request.url = std::move(url);
+  request.user_agent = "Test-Agent/1";
+  request.time_limit = limit;
+  return request;
+}
+
+std::string failure_of(const std::expected<HttpReply, HttpFailure>& result) {
+  if (result) {
+    return "reply " + std::to_string(result->status);
+  }
+  const char* stage = result.error().stage == HttpStage::Build  ? "build"
+                      : result.error().stage == HttpStage::Send ? "send"
+                                                                : "body";
+  return std::string(stage) + ": " + result.error().description;
+}
+
+TEST(HttpClient, GetReadsTheWholeBodyAndSendsOnlyTheUserAgentOfItsOwn) {
+  LoopbackSite site;
+  site.on("/a", json_reply(std::string(100000, 'x')));
+  auto reply = http_exchange(get(site.url("/a")));
+  ASSERT_TRUE(reply) << failure_of(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->body, std::string(100000, 'x'));
+
+  const auto requests = site.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].user_agent, "Test-Agent/1");
+  EXPECT_EQ(requests[0].content_type, "");
+  EXPECT_THAT(requests[0].header_names, ElementsAre("Accept", "Host", "User-Agent"));
+}
+
+TEST(HttpClient, PostSendsTheJsonBodyWithItsContentTypeAndNoExpect) {
+  LoopbackSite site;
+  site.on("/p", json_reply("{}"));
+  HttpRequest request = get(site.url("/p"));
+  request.method = HttpMethod::Post;
+  request.json_body = std::string(R"({"ingestKey":")") + std::string(5000, 'k') + "\"}";
+  auto reply = http_exchange(request);
+  ASSERT_TRUE(reply) << failure_of(reply);
+
+  const auto requests = site.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].content_type, "application/json");
+  EXPECT_EQ(requests[0].body, *request.json_body);
+  EXPECT_THAT(requests[0].header_names,
+              ElementsAre("Accept", "Content-Length", "Content-Type", "Host", "User-Agent"));
+}
+
+TEST(HttpClient, FollowsRedirectsToAnotherPath) {
+  LoopbackSite site;
+  site.on("/old", redirect_reply("/new"));
+  site.on("/new", json_reply("moved", 200));
+  auto reply = http_exchange(get(site.url("/old")));
+  ASSERT_TRUE(reply) << failure_of(reply);
+  EXPECT_EQ(reply->body, "moved");
+  const auto requests = site.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].path, "/new");
+  EXPECT_EQ(requests[1].user_agent, "Test-Agent/1");
+}
+
+TEST(HttpClient, ReplyOutsideSuccessKeepsItsStatusAndLeavesTheBodyUnread) {
+  LoopbackSite site;
+  site.on("/gone", json_reply(R"({"error":"x"})", 503));
+  ScriptedReply cut = json_reply(std::string(1000, 'x'), 404);
+  cut.cut_after = 10;
+  site.on("/cut", cut);
+  ScriptedReply slow = json_reply(std::string(1000, 'x'), 404);
+  slow.stall_in_body = STALL;
+  site.on("/slow", slow);
+
+  for (const char* path : {"/gone", "/cut", "/slow", "/unscripted"}) {
+    auto reply = http_exchange(get(site.url(path)));
+    ASSERT_TRUE(reply) << path << ": " << failure_of(reply);
+    EXPECT_EQ(reply->status, std::string(path) == "/gone" ? 503 : 404) << path;
+    EXPECT_EQ(reply->body, "") << path;
+  }
+}
+
+TEST(HttpClient, FailuresBeforeTheHeadAreSendFailures) {
+  LoopbackSite site;
+  ScriptedReply stalled = json_reply("{}");
+  stalled.stall_before_head = STALL;
+  site.on("/stalled", stalled);
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port());
+
+  struct Case {
+    std::string url;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {site.url("/stalled"), "send: error sending request for url (" + site.url("/stalled") + ")"},
+      {closed + "/x", "send: error sending request for url (" + closed + "/x)"},
+      {"not an address", "send: builder error"},
+      {"", "send: builder error"},
+      {"ftp://127.0.0.1/x", "send: builder error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failure_of(http_exchange(get(c.url, SHORT_LIMIT))), c.expected) << c.url;
+  }
+}
+
+TEST(HttpClient, FailuresWhileTheBodyIsReadAreBodyFailures) {
+  LoopbackSite site;
+  ScriptedReply cut = json_reply(std::string(1000, 'x'));
+  cut.cut_after = 100;
+  site.on("/cut", cut);
+  ScriptedReply cut_at_start = json_reply(std::string(1000, 'x'));
+  cut_at_start.cut_after = 0;
+  site.on("/empty-cut", cut_at_start);
+  ScriptedReply slow = json_reply(std::string(1000, 'x'));
+  slow.stall_in_body = STALL;
+  site.on("/slow", slow);
+
+  for (const char* path : {"/cut", "/empty-cut", "/slow"}) {
+    EXPECT_EQ(failure_of(http_exchange(get(site.url(path), SHORT_LIMIT))),
+              "body: request or response body error")
+        << path;
+  }
+}
+
+TEST(HttpClient, RedirectsThatCannotBeFollowedNameTheirTarget) {
+  LoopbackSite site;
+  site.on("/loop", redirect_reply("/loop"));
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port());
+  site.on("/away", redirect_reply(closed + "/there"));
+  site.on("/ftp", redirect_reply("ftp://127.0.0.1/file"));
+  site.on("/bad", redirect_reply("http://[bad"));
+  site.on("/blank", redirect_reply(""));
+
+  EXPECT_EQ(failure_of(http_exchange(get(site.url("/loop")))),
+            "send: error following redirect for url (" + site.url("/loop") + ")");
+  EXPECT_EQ(failure_of(http_exchange(get(site.url("/ftp")))),
+            "send: error following redirect for url (ftp://127.0.0.1/file)");
+  EXPECT_EQ(failure_of(http_exchange(get(site.url("/bad")))),
+            "send: error following redirect for url (http://[bad)");
+  // Without a Location there is nothing to follow: the redirect is the reply.
+  EXPECT_EQ(failure_of(http_exchange(get(site.url("/blank")))), "reply 302");
+  // A target that is refused when connecting is a send failure at that target.
+  EXPECT_EQ(failure_of(http_exchange(get(site.url("/away"), SHORT_LIMIT))),
+            "send: error sending request for url (" + closed + "/there)");
+}
+
+TEST(HttpClient, HttpsOnlyRefusesAPlainFirstAddressBeforeConnecting) {
+  LoopbackSite site;
+  site.on("/a", json_reply("{}"));
+  HttpRequest request = get(site.url("/a"));
+  request.https_only = true;
+  EXPECT_EQ(failure_of(http_exchange(request)), "send: builder error");
+  EXPECT_TRUE(site.requests().empty());
+}
+
+class HttpClientTls : public ::testing::Test {
+ protected:
+  HttpRequest trusted(const std::string& path, bool https_only) {
+    HttpRequest request = get(tls_.url(path));
+    request.https_only = https_only;
+    request.extra_trusted_pem = tls_.certificate_pem();
+    return request;
+  }
+
+  LoopbackSite tls_{LoopbackSite::Transport::Https};
+  LoopbackSite plain_;
+};
+
+TEST_F(HttpClientTls, HttpsOnlyRefusesARedirectToPlainHttp) {
+  tls_.on("/a", json_reply("secure"));
+  tls_.on("/down", redirect_reply(plain_.url("/b")));
+  plain_.on("/b", json_reply("plain"));
+
+  auto secure = http_exchange(trusted("/a", true));
+  ASSERT_TRUE(secure) << failure_of(secure);
+  EXPECT_EQ(secure->body, "secure");
+
+  EXPECT_EQ(failure_of(http_exchange(trusted("/down", true))),
+            "send: error following redirect for url (" + plain_.url("/b") + ")");
+  EXPECT_TRUE(plain_.requests().empty());
+
+  auto followed = http_exchange(trusted("/down", false));
+  ASSERT_TRUE(followed) << failure_of(followed);
+  EXPECT_EQ(followed->body, "plain");
+}
+
+TEST_F(HttpClientTls, AnUntrustedCertificateIsASendFailure) {
+  tls_.on("/a", json_reply("secure"));
+  HttpRequest request = get(tls_.url("/a"));
+  request.https_only = true;
+  EXPECT_EQ(failure_of(http_exchange(request)),
+            "send: error sending request for url (" + tls_.url("/a") + ")");
+}
+
+}  // namespace
+}  // namespace murv

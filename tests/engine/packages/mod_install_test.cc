@@ -1,0 +1,254 @@
+#include "engine/packages/mod_install.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/packages/builtin_packages.h"
+#include "base/digest.h"
+#include "engine/packages/installed_package.h"
+#include "tests/support/loopback_site.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_fixture.h"
+
+namespace murv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::json_reply;
+using test::LoopbackSite;
+
+constexpr const char* LATEST = "/api/client-mod/latest";
+constexpr const char* DOWNLOAD = "/api/client-mod/download";
+
+std::string builtin_mod() {
+  return {BUILTIN_MOD_PACKAGE.begin(), BUILTIN_MOD_PACKAGE.end()};
+}
+
+std::string latest_json(const std::string& version, const std::string& sha256, std::size_t size) {
+  return R"({"version":")" + version + R"(","sha256":")" + sha256 + R"(","size":)" +
+         std::to_string(size) + R"(,"sizeLabel":"1 KB"})";
+}
+
+test::ScriptedReply package_reply(std::string package) {
+  test::ScriptedReply reply;
+  reply.body = std::move(package);
+  reply.content_type = "application/octet-stream";
+  return reply;
+}
+
+class ModInstall : public test::TempDirTest {
+ protected:
+  ModInstall()
+      : local_("LOCALAPPDATA", (temp_ / "local").string()),
+        base_("MURV_API_BASE", site_.base()),
+        game_{temp_ / "game", "1.28.0.0"},
+        release_(test::package_of("com.murv.client", "0.4.0")) {}
+
+  std::filesystem::path mods() const { return temp_ / "game" / "mods" / "1.28.0.0"; }
+  std::filesystem::path installed() const { return mods() / "com.murv.client.wotmod"; }
+
+  void offer_release(const std::string& package, std::size_t size, std::string digest = "") {
+    site_.on(LATEST,
+             json_reply(latest_json("0.4.0", digest.empty() ? sha256_hex(package) : digest, size)));
+    site_.on(DOWNLOAD, package_reply(package));
+  }
+
+  std::size_t requests_to(const std::string& path) const {
+    std::size_t count = 0;
+    for (const test::RecordedRequest& request : site_.requests()) {
+      count += request.path == path ? 1 : 0;
+    }
+    return count;
+  }
+
+  Result<std::string> install() { return installer_.install_mod(game_); }
+
+  LoopbackSite site_;
+  test::ScopedEnv local_;
+  test::ScopedEnv base_;
+  GameInfo game_;
+  std::string release_;
+  ModInstaller installer_{{2s, 2s}};
+};
+
+TEST_F(ModInstall, WritesTheBuiltInPackagesWhenTheSiteIsUnreachable) {
+  test::ScopedEnv unreachable("MURV_API_BASE",
+                              "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()));
+  ASSERT_EQ(install().value(), "0.3.0");
+  EXPECT_EQ(test::read_all(installed()), builtin_mod());
+  const std::string gameface = test::read_all(mods() / "net.openwg.gameface_1.2.2.wotmod");
+  EXPECT_EQ(gameface,
+            std::string(BUILTIN_GAMEFACE_PACKAGE.begin(), BUILTIN_GAMEFACE_PACKAGE.end()));
+}
+
+TEST_F(ModInstall, DownloadsAVerifiedReleaseAndKeepsItInTheCache) {
+  offer_release(release_, release_.size());
+  ASSERT_EQ(install().value(), "0.4.0");
+  EXPECT_EQ(test::read_all(installed()), release_);
+  EXPECT_EQ(test::read_all(cached_mod_path()), release_);
+  EXPECT_FALSE(std::filesystem::exists(cached_mod_path().string() + ".part"));
+  EXPECT_EQ(requests_to(DOWNLOAD), 1u);
+}
+
+TEST_F(ModInstall, TakesACachedPackageOnlyByItsDigest) {
+  offer_release(release_, release_.size());
+  temp_.write("local/Murv/updater/cache/com.murv.client.wotmod", release_ + "x");  // stale
+  ASSERT_TRUE(install());
+  EXPECT_EQ(requests_to(DOWNLOAD), 1u);
+  EXPECT_EQ(test::read_all(cached_mod_path()), release_);
+
+  std::filesystem::remove(installed());
+  ASSERT_TRUE(install());
+  EXPECT_EQ(requests_to(DOWNLOAD), 1u) << "the cache holds the release now";
+  EXPECT_EQ(test::read_all(installed()), release_);
+}
+
+TEST_F(ModInstall, RefusesADownloadThatFailsItsChecks) {
+  struct Case {
+    std::string name;
+    std::string body;
+    std::size_t declared_size;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"one byte short", release_.substr(0, release_.size() - 1), release_.size(),
+       "Розмір файла не збігається з маніфестом."},
+      {"other bytes, no size", release_ + "x", 0,
+       "SHA-256 файла не збігається з сайтом. Файл не записано."},
+  };
+  for (const Case& c : cases) {
+    site_.on(LATEST, json_reply(latest_json("0.4.0", sha256_hex(release_), c.declared_size)));
+    site_.on(DOWNLOAD, package_reply(c.body));
+    EXPECT_EQ(install().error(), c.text) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(installed())) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(cached_mod_path())) << c.name;
+  }
+}
+
+TEST_F(ModInstall, ReportsDownloadFailuresWithTheirTexts) {
+  site_.on(LATEST, json_reply(latest_json("0.4.0", sha256_hex(release_), 0)));
+  site_.on(DOWNLOAD, json_reply("", 500));
+  EXPECT_EQ(install().error(), "Завантаження: сайт відповів 500 Internal Server Error.");
+
+  test::ScriptedReply stalled = package_reply(release_);
+  stalled.stall_before_head = 5s;
+  site_.on(DOWNLOAD, stalled);
+  ModInstaller impatient({2s, 200ms});
+  EXPECT_EQ(impatient.install_mod(game_).error(),
+            "Не вдалося скачати мод: error sending request for url (" + site_.url(DOWNLOAD) + ")");
+}
+
+TEST_F(ModInstall, AnUpToDatePackageIsNotRewrittenWhateverTheDigestsCase) {
+  temp_.write(installed().lexically_relative(temp_.path()), release_);
+  std::string upper = sha256_hex(release_);
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  offer_release(release_, release_.size(), upper);
+  const auto written_at = std::filesystem::last_write_time(installed());
+
+  ASSERT_EQ(install().value(), "0.4.0");
+  EXPECT_EQ(std::filesystem::last_write_time(installed()), written_at);
+  EXPECT_EQ(requests_to(DOWNLOAD), 0u);
+  EXPECT_TRUE(std::filesystem::exists(mods() / "net.openwg.gameface_1.2.2.wotmod"))
+      << "the Gameface step runs all the same";
+}
+
+TEST_F(ModInstall, ANewerInstalledPackageStays) {
+  const std::string newer = test::package_of("com.murv.client", "0.5.0");
+  temp_.write(installed().lexically_relative(temp_.path()), newer);
+  offer_release(release_, release_.size());
+  ASSERT_EQ(install().value(), "0.4.0");
+  EXPECT_EQ(test::read_all(installed()), newer);
+}
+
+TEST(ReplacedModPackages, NameRules) {
+  struct Case {
+    std::string name;
+    bool newer;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"com.murv.client.wotmod", true, false},
+      {"COM.MURV.CLIENT.WOTMOD", true, false},
+      {"COM.MURV.CLIENT_OLD.WOTMOD", true, true},
+      {"com.murv.client_0.2.0.wotmod", false, true},
+      {"com.murv.client.zip", true, false},
+      {"com.murv.hangar_1.0.wotmod", true, true},
+      {"com.murv.hangar_1.0.wotmod", false, false},
+      {"net.openwg.gameface_1.2.2.wotmod", true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_replaced_mod_package(c.name, c.newer), c.removed) << c.name << " " << c.newer;
+  }
+}
+
+TEST_F(ModInstall, RemovesOlderCopiesOfTheModBesideTheNewPackage) {
+  test::ScopedEnv unreachable("MURV_API_BASE",
+                              "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()));
+  const auto rel = [&](const char* name) {
+    return (mods() / name).lexically_relative(temp_.path());
+  };
+  temp_.write(rel("COM.MURV.CLIENT_OLD.WOTMOD"), "old");
+  temp_.write(rel("com.murv.client.zip"), "zip");
+  temp_.write(rel("com.murv.hangar_1.0.wotmod"), "hangar");
+  temp_.make_dir(rel("com.murv.client_dir.wotmod"));
+  ASSERT_TRUE(install());
+  EXPECT_FALSE(std::filesystem::exists(mods() / "COM.MURV.CLIENT_OLD.WOTMOD"));
+  EXPECT_TRUE(std::filesystem::exists(mods() / "com.murv.client.zip"));
+  EXPECT_FALSE(std::filesystem::exists(mods() / "com.murv.hangar_1.0.wotmod"));
+  EXPECT_TRUE(std::filesystem::is_directory(mods() / "com.murv.client_dir.wotmod"));
+}
+
+TEST_F(ModInstall, KeepsTheHangarModWhenTheWrittenPackageIsNotReadable) {
+  const std::string not_a_package = "not a zip at all";
+  offer_release(not_a_package, not_a_package.size());
+  temp_.write((mods() / "com.murv.hangar_1.0.wotmod").lexically_relative(temp_.path()), "hangar");
+  ASSERT_TRUE(install());
+  EXPECT_TRUE(std::filesystem::exists(mods() / "com.murv.hangar_1.0.wotmod"));
+}
+
+// A failed write ends the installation where it happens: a failed mod package leaves the folder
+// as it was; a failed Gameface package keeps the new mod package and its clean-up, and deletes no
+// Gameface package.
+TEST_F(ModInstall, AFailedWriteStopsTheLaterSteps) {
+  test::ScopedEnv unreachable("MURV_API_BASE",
+                              "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()));
+  const auto rel = [&](const std::string& name) {
+    return (mods() / name).lexically_relative(temp_.path());
+  };
+  const std::string folder_in_the_way = "Не вдалося записати мод: Is a directory (os error 21)";
+  temp_.write(rel("com.murv.client_old.wotmod"), "old");
+  temp_.write(rel("libs/gf.wotmod"), test::package_of("net.openwg.gameface", "1.2.1"));
+  temp_.make_dir(rel("com.murv.client.wotmod.tmp"));
+  EXPECT_EQ(install().error(), folder_in_the_way);
+  EXPECT_FALSE(std::filesystem::exists(installed()));
+  EXPECT_TRUE(std::filesystem::exists(mods() / "com.murv.client_old.wotmod"));
+  EXPECT_FALSE(std::filesystem::exists(mods() / "net.openwg.gameface_1.2.2.wotmod"));
+
+  std::filesystem::remove(mods() / "com.murv.client.wotmod.tmp");
+  temp_.make_dir(rel("net.openwg.gameface_1.2.2.wotmod.tmp"));
+  EXPECT_EQ(install().error(), folder_in_the_way);
+  EXPECT_EQ(test::read_all(installed()), builtin_mod());
+  EXPECT_FALSE(std::filesystem::exists(mods() / "com.murv.client_old.wotmod"));
+  EXPECT_TRUE(std::filesystem::exists(mods() / "libs/gf.wotmod"));
+}
+
+TEST_F(ModInstall, ReplacesOnlyAnOlderGameface) {
+  test::ScopedEnv unreachable("MURV_API_BASE",
+                              "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()));
+  const auto old_gameface = mods() / "libs" / "gf.wotmod";
+  temp_.write(old_gameface.lexically_relative(temp_.path()),
+              test::package_of("net.openwg.gameface", "1.2.1"));
+  ASSERT_TRUE(install());
+  EXPECT_TRUE(std::filesystem::exists(mods() / "net.openwg.gameface_1.2.2.wotmod"));
+  EXPECT_FALSE(std::filesystem::exists(old_gameface));
+
+  std::filesystem::remove(mods() / "net.openwg.gameface_1.2.2.wotmod");
+  temp_.write(old_gameface.lexically_relative(temp_.path()),
+              test::package_of("net.openwg.gameface", "1.3.0"));
+  ASSERT_TRUE(install());
+  EXPECT_FALSE(std::filesystem::exists(mods() / "net.openwg.gameface_1.2.2.wotmod"));
+  EXPECT_TRUE(std::filesystem::exists(old_gameface));
+}
+
+}  // namespace
+}  // namespace murv

@@ -1,0 +1,230 @@
+#include "engine/self_update/executable_swap.h"
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_for_file.h"
+
+namespace murv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const unsigned char> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+bool is_executable(const fs::path& path) {
+  return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+TEST(UpdateFiles, ReplaceTheExecutablesExtension) {
+  struct Case {
+    fs::path exe;
+    fs::path new_file;
+    fs::path old_file;
+  };
+  const Case cases[] = {
+      {"/apps/murv-updater.exe", "/apps/murv-updater.new.exe", "/apps/murv-updater.old.exe"},
+      {"/apps/murv-updater", "/apps/murv-updater.new.exe", "/apps/murv-updater.old.exe"},
+      {"/apps/murv.updater.exe", "/apps/murv.updater.new.exe", "/apps/murv.updater.old.exe"},
+  };
+  for (const Case& c : cases) {
+    const UpdateFiles files = update_files(c.exe);
+    EXPECT_EQ(files.exe, c.exe);
+    EXPECT_EQ(files.new_file, c.new_file) << c.exe;
+    EXPECT_EQ(files.old_file, c.old_file) << c.exe;
+  }
+}
+
+class AppUpdate : public test::TempDirTest {
+ protected:
+  AppUpdate()
+      : exe_(temp_.write("apps/murv-updater", "previous version")),
+        files_(update_files(exe_)),
+        record_(temp_ / "record"),
+        record_env_("MURV_FAKE_APP_RECORD", record_.string()),
+        local_env_("LOCALAPPDATA", (temp_ / "local").string()) {}
+
+  AppUpdater updater_for_test() {
+    return AppUpdater(
+        {.locate_exe = [this]() -> Result<fs::path> { return exe_; }, .retry_pause = [] {}});
+  }
+
+  static std::string fake_app_bytes() { return test::read_all(MURV_FAKE_APP); }
+
+  // Lets the started application clean up, then gives what it recorded.
+  std::string run_started_app() {
+    fs::path go = record_;
+    go += ".go";
+    temp_.write(go.filename(), "");
+    EXPECT_TRUE(test::wait_for_file(record_)) << "the new executable did not run";
+    return test::read_all(record_);
+  }
+
+  const fs::path exe_;
+  const UpdateFiles files_;
+  const fs::path record_;
+  test::ScopedEnv record_env_;
+  test::ScopedEnv local_env_;
+};
+
+TEST_F(AppUpdate, SwapsStartsAndTheNewProcessCleansUp) {
+  const std::string new_version = fake_app_bytes();
+  const fs::path leftovers = temp_ / "local/Murv/updater/update";
+  for (const char* name : {"pending.exe", "pending.exe.part", "apply.cmd", "keep.txt"}) {
+    temp_.write(fs::relative(leftovers / name, temp_.path()), "leftover");
+  }
+  temp_.write("apps/murv-updater.old.exe", "a stale old file");
+
+  AppUpdater updater = updater_for_test();
+  ASSERT_EQ(updater.apply_app_update(bytes_of(new_version), true), Result<void>());
+
+  // Swapped: the new version in place, the running one set aside; the started program is no
+  // child of ours.
+  EXPECT_EQ(test::read_all(exe_), new_version);
+  EXPECT_TRUE(is_executable(exe_));
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  EXPECT_EQ(test::read_all(files_.old_file), "previous version");
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+
+  // Cleaned, by the new process: it was started hidden, in our working folder, with our
+  // environment (it found the record's path and the local data folder there).
+  EXPECT_EQ(run_started_app(), fs::current_path().string() + "\n--autostart\n");
+  EXPECT_EQ(test::read_all(exe_), new_version);
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  EXPECT_FALSE(fs::exists(files_.old_file));
+  EXPECT_FALSE(fs::exists(leftovers / "pending.exe"));
+  EXPECT_FALSE(fs::exists(leftovers / "pending.exe.part"));
+  EXPECT_FALSE(fs::exists(leftovers / "apply.cmd"));
+  EXPECT_TRUE(fs::exists(leftovers / "keep.txt"));
+}
+
+TEST_F(AppUpdate, VisibleWindowRestartsWithoutArgumentAndOnlyOnce) {
+  AppUpdater updater = updater_for_test();
+  ASSERT_EQ(updater.apply_app_update(bytes_of(fake_app_bytes()), false), Result<void>());
+  // A second swap in this process would set the new version aside and start it again.
+  ASSERT_EQ(updater.apply_app_update(bytes_of("another build"), true), Result<void>());
+  EXPECT_EQ(test::read_all(files_.old_file), "previous version");
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  EXPECT_EQ(run_started_app(), fs::current_path().string() + "\n");
+}
+
+TEST_F(AppUpdate, FailuresLeaveTheRunningVersionInPlace) {
+  // A folder that cannot be removed stands where each file is to go.
+  struct Case {
+    const char* name;
+    fs::path blocked;
+    std::string text;
+    bool new_written;
+  };
+  const Case cases[] = {
+      {"new file", files_.new_file, "Не вдалося записати нову апку: Is a directory (os error 21)",
+       false},
+      {"old file", files_.old_file, "Не вдалося відкласти стару апку: Is a directory (os error 21)",
+       true},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(c.blocked / "inner");
+    AppUpdater updater = updater_for_test();
+    EXPECT_EQ(updater.apply_app_update(bytes_of("new version"), true), fail(c.text)) << c.name;
+    EXPECT_EQ(test::read_all(exe_), "previous version") << c.name;
+    if (c.new_written) {
+      EXPECT_EQ(test::read_all(files_.new_file), "new version") << c.name;
+      EXPECT_TRUE(is_executable(files_.new_file)) << c.name;
+    }
+    fs::remove_all(c.blocked);
+    fs::remove(files_.new_file);
+  }
+}
+
+TEST_F(AppUpdate, FailedStartKeepsTheSwap) {
+  AppUpdater updater = updater_for_test();
+  EXPECT_EQ(updater.apply_app_update(bytes_of("not a program\n"), false),
+            fail("Не вдалося запустити нову апку: Exec format error (os error 8)"));
+  EXPECT_EQ(test::read_all(exe_), "not a program\n");
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  EXPECT_EQ(test::read_all(files_.old_file), "previous version");
+}
+
+TEST_F(AppUpdate, UnknownExecutablePathFailsWithItsOwnText) {
+  AppUpdater updater(
+      {.locate_exe = []() -> Result<fs::path> { return fail("no path (os error 2)"); },
+       .retry_pause = [] {}});
+  EXPECT_EQ(updater.apply_app_update(bytes_of("x"), false), fail("no path (os error 2)"));
+  EXPECT_EQ(test::read_all(exe_), "previous version");
+  EXPECT_FALSE(fs::exists(files_.new_file));
+}
+
+TEST_F(AppUpdate, FailedRenameOfTheNewFileRollsBack) {
+  temp_.write("apps/murv-updater.old.exe", "stale");
+  // The new file is not there, so the second rename fails after the first has gone through.
+  EXPECT_EQ(swap_in_new_executable(files_),
+            fail("Не вдалося замінити файл апки: No such file or directory (os error 2)"));
+  EXPECT_EQ(test::read_all(exe_), "previous version");
+  EXPECT_FALSE(fs::exists(files_.old_file));
+  EXPECT_FALSE(fs::exists(files_.new_file));
+}
+
+class Cleanup : public AppUpdate {};
+
+TEST_F(Cleanup, RemovesTheOldFileOnceThePreviousProcessLetsGo) {
+  // A folder in the old file's place cannot be removed as a file, as the old file cannot while
+  // the previous process runs from it; the "process" lets go during the third pause, when the
+  // folder gives way to a plain file.
+  fs::create_directories(files_.old_file / "held");
+  temp_.write("apps/murv-updater.new.exe", "a new file left behind");
+  int pauses = 0;
+  AppUpdater updater({.locate_exe = [this]() -> Result<fs::path> { return exe_; },
+                      .retry_pause =
+                          [&] {
+                            if (++pauses == 3) {
+                              fs::remove_all(files_.old_file);
+                              temp_.write(files_.old_file.lexically_relative(temp_.path()),
+                                          "previous version, no longer held");
+                            }
+                          }});
+  updater.cleanup_update_leftovers();
+  EXPECT_EQ(pauses, 3);
+  EXPECT_FALSE(fs::exists(files_.old_file));
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  EXPECT_EQ(test::read_all(exe_), "previous version");
+}
+
+TEST_F(Cleanup, GivesUpOnTheOldFileAfterTwentyAttempts) {
+  fs::create_directories(files_.old_file / "held");
+  int pauses = 0;
+  AppUpdater updater({.locate_exe = [this]() -> Result<fs::path> { return exe_; },
+                      .retry_pause = [&] { ++pauses; }});
+  updater.cleanup_update_leftovers();
+  EXPECT_EQ(pauses, 20);
+  EXPECT_TRUE(fs::exists(files_.old_file / "held"));
+}
+
+TEST_F(Cleanup, NoOldFileNeedsNoWait) {
+  int pauses = 0;
+  AppUpdater updater({.locate_exe = [this]() -> Result<fs::path> { return exe_; },
+                      .retry_pause = [&] { ++pauses; }});
+  updater.cleanup_update_leftovers();
+  EXPECT_EQ(pauses, 0);
+  EXPECT_EQ(test::read_all(exe_), "previous version");
+}
+
+TEST_F(Cleanup, UnknownExecutablePathStillRemovesTheLeftovers) {
+  const fs::path pending = temp_.write("local/Murv/updater/update/pending.exe", "x");
+  AppUpdater updater(
+      {.locate_exe = []() -> Result<fs::path> { return fail("no path"); }, .retry_pause = [] {}});
+  updater.cleanup_update_leftovers();
+  EXPECT_FALSE(fs::exists(pending));
+  EXPECT_TRUE(fs::is_directory(pending.parent_path()));
+}
+
+}  // namespace
+}  // namespace murv

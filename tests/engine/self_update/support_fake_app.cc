@@ -1,0 +1,41 @@
+// Plays the application right after a self-update in the swap tests. Started by the swap, it
+// waits for the test's go-ahead, runs the start-up clean-up as the application does, and then
+// writes how it was started: its working folder on the first line and one argument per line
+// after it. The record's path comes from the environment, which the swap must pass on.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/self_update/executable_swap.h"
+
+int main(int argc, char** argv) {
+  const char* record = std::getenv("MURV_FAKE_APP_RECORD");
+  if (record == nullptr) {
+    return 2;
+  }
+  const std::filesystem::path record_path(record);
+  std::filesystem::path go = record_path;
+  go += ".go";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(go) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+  murv::AppUpdater().cleanup_update_leftovers();
+
+  std::filesystem::path partial = record_path;
+  partial += ".part";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << std::filesystem::current_path().string() << '\n';
+    for (int i = 1; i < argc; ++i) {
+      out << argv[i] << '\n';
+    }
+  }
+  std::filesystem::rename(partial, record_path);
+  return 0;
+}

@@ -1,0 +1,167 @@
+#include "engine/site/site_records.h"
+
+#include <gtest/gtest.h>
+
+namespace murv {
+namespace {
+
+const std::string SHA(64, 'a');
+
+std::string nested(int levels, const std::string& inner) {
+  return std::string(levels, '[') + inner + std::string(levels, ']');
+}
+
+TEST(SiteRecords, LatestReadingRules) {
+  struct Case {
+    std::string body;
+    bool ok;
+  };
+  const Case cases[] = {
+      {R"({"version":"1.0","sha256":null,"size":0})", true},
+      {R"( {"size":5,"version":"1.0","other":{"x":[1,2]},"other":3} )", true},
+      {R"({"version":"1.0"})", false},              // size missing
+      {R"({"version":"1.0","size":null})", false},  // size null
+      {R"({"size":1})", false},                     // version missing
+      {R"({"version":null,"size":1})", false},      // version null
+      {R"({"version":"1.0","version":"2.0","size":1})", false},
+      {R"({"version":"1.0","size":1} x)", false},
+      {R"({"version":"1.0","size":1}{})", false},
+      {R"({"version":"1.0","size":-1})", false},
+      {R"({"version":"1.0","size":1.5})", false},
+      {R"({"version":"1.0","size":1e3})", false},
+      {R"({"version":"1.0","size":"1"})", false},
+      {R"({"version":"1.0","size":18446744073709551616})", false},
+      {R"({"version":1,"size":1})", false},
+      {R"({"version":"1.0","size":1,"updater":[]})", false},  // an updater array lists all three
+      {R"({"version":"1.0","size":1,"updater":"x"})", false},
+      {R"({"version":"1.0","size":1,"updater":{"size":-1}})", false},
+      {R"({"version":"1.0","size":1,"updater":{},"updater":{}})", false},
+      {R"(["1.0",null,1,null,null])", true},
+      {R"(["1.0",null,1,null])", false},
+      {R"(["1.0",null,1,null,null,null])", false},
+      {"", false},
+      {"null", false},
+      {"\"1.0\"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_latest(c.body).has_value(), c.ok) << c.body;
+  }
+}
+
+TEST(SiteRecords, LatestFieldsAsRead) {
+  auto latest = read_latest(R"({"version":"0.3.1","sha256":")" + SHA +
+                            R"(","size":1568454,"sizeLabel":"1.5 MB",)"
+                            R"("updater":{"version":"0.3.2","size":10}})");
+  ASSERT_TRUE(latest) << latest.error();
+  EXPECT_EQ(latest->version, "0.3.1");
+  EXPECT_EQ(latest->sha256, SHA);
+  EXPECT_EQ(latest->size, 1568454u);
+  EXPECT_EQ(latest->sizeLabel, "1.5 MB");
+  ASSERT_TRUE(latest->updater);
+  EXPECT_EQ(latest->updater->version, "0.3.2");
+  EXPECT_FALSE(latest->updater->sha256);
+  EXPECT_EQ(latest->updater->size, 10u);
+
+  for (const char* body :
+       {R"({"version":"1","size":0,"updater":null})", R"({"version":"1","size":0})"}) {
+    auto plain = read_latest(body);
+    ASSERT_TRUE(plain) << body;
+    EXPECT_FALSE(plain->updater) << body;
+    EXPECT_FALSE(plain->sha256) << body;
+    EXPECT_FALSE(plain->sizeLabel) << body;
+  }
+  auto array = read_latest(R"(["1",null,0,null,["0.4",null,null]])");
+  ASSERT_TRUE(array);
+  EXPECT_EQ(array->updater->version, "0.4");
+}
+
+TEST(SiteRecords, NestingDeeperThan127LevelsIsRefused) {
+  // The record's own level counts: 126 levels inside it make 127 in all.
+  const std::string fits = R"({"version":"1","size":0,"x":)" + nested(126, "") + "}";
+  const std::string too_deep = R"({"version":"1","size":0,"x":)" + nested(127, "") + "}";
+  EXPECT_TRUE(read_latest(fits));
+  EXPECT_FALSE(read_latest(too_deep));
+}
+
+TEST(SiteRecords, LinkStatus) {
+  struct Case {
+    std::string body;
+    bool ok;
+    bool linked;
+    std::optional<std::uint64_t> seen;
+  };
+  const Case cases[] = {
+      {"{}", true, false, std::nullopt},
+      {R"({"linked":true,"modSeenSec":42,"extra":[1]})", true, true, 42},
+      {R"({"linked":false,"modSeenSec":null})", true, false, std::nullopt},
+      {"[]", true, false, std::nullopt},
+      {"[true]", true, true, std::nullopt},
+      {"[true,7]", true, true, 7},
+      {"[true,7,1]", false, false, std::nullopt},
+      {R"({"linked":null})", false, false, std::nullopt},
+      {R"({"linked":1})", false, false, std::nullopt},
+      {R"({"linked":true,"linked":true})", false, false, std::nullopt},
+      {R"({"modSeenSec":-5})", false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto status = read_link_status(c.body);
+    ASSERT_EQ(status.has_value(), c.ok) << c.body;
+    if (c.ok) {
+      EXPECT_EQ(status->linked, c.linked) << c.body;
+      EXPECT_EQ(status->modSeenSec, c.seen) << c.body;
+    }
+  }
+}
+
+TEST(SiteRecords, StreamHealthDefaultsAndRefusals) {
+  auto empty = read_stream_health("{}");
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->alarm);
+  EXPECT_EQ(empty->onAir, 0u);
+  EXPECT_FALSE(empty->modSilentSec);
+  EXPECT_FALSE(empty->modSeenSec);
+  EXPECT_TRUE(empty->widgets.empty());
+
+  struct Case {
+    std::string body;
+    bool ok;
+  };
+  const Case cases[] = {
+      {R"({"onAir":4294967295})", true},
+      {R"({"onAir":4294967296})", false},
+      {R"({"onAir":-1})", false},
+      {R"({"onAir":null})", false},
+      {R"({"alarm":null})", false},
+      {R"({"widgets":null})", false},
+      {R"({"widgets":{}})", false},
+      {R"({"widgets":[],"widgets":[]})", false},
+      {R"({"widgets":[{"name":1}]})", false},
+      {R"({"widgets":[{"name":"a","name":"b"}]})", false},
+      {R"({"widgets":[["a","b"]]})", false},
+      {R"({"modSilentSec":null,"modSeenSec":null})", true},
+      {R"([true,1,2,3,[],null])", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_stream_health(c.body).has_value(), c.ok) << c.body;
+  }
+}
+
+TEST(SiteRecords, WidgetsWithoutNamesStayInTheList) {
+  auto health = read_stream_health(
+      R"({"alarm":true,"onAir":2,"modSilentSec":95,"widgets":[{},{"name":null},{"name":""},)"
+      R"(["A"],[],{"name":"B","kind":"x"}]})");
+  ASSERT_TRUE(health) << health.error();
+  EXPECT_TRUE(health->alarm);
+  EXPECT_EQ(health->onAir, 2u);
+  EXPECT_EQ(health->modSilentSec, 95u);
+  ASSERT_EQ(health->widgets.size(), 6u);
+  EXPECT_FALSE(health->widgets[0].name);
+  EXPECT_FALSE(health->widgets[1].name);
+  EXPECT_EQ(health->widgets[2].name, "");
+  EXPECT_EQ(health->widgets[3].name, "A");
+  EXPECT_FALSE(health->widgets[4].name);
+  EXPECT_EQ(health->widgets[5].name, "B");
+}
+
+}  // namespace
+}  // namespace murv
