@@ -61,7 +61,8 @@ std::string sha256_hex(std::string_view bytes) {
 }
 
 Result<std::string> file_sha256_hex(const std::filesystem::path& path) {
-  auto file = platform::InputFile::open(path);
+  // Only a regular file: a named pipe in its place would hold the read, a device never end it.
+  auto file = platform::InputFile::open_regular(path);
   if (!file) {
     return fail(platform::describe_io_error(file.error()));
   }

@@ -55,9 +55,10 @@ class InputFile {
   [[nodiscard]] static std::expected<InputFile, std::error_code> open(
       const std::filesystem::path& path);
 
-  // Opens a regular file (a link is followed) without ever waiting: a named pipe, a device, a
-  // folder or anything else that is not a regular file fails with IoFailure::NotRegularFile, and
-  // opening it does not wait for a writer. Every read of a file that anyone else may have put in
+  // Opens a regular file (a link is followed) without ever waiting: a folder fails as the
+  // operating system's "is a directory" error, a named pipe, a device or anything else that is
+  // not a regular file with IoFailure::NotRegularFile, and opening a pipe does not wait for a
+  // writer. Every read of a file that anyone else may have put in
   // place opens it this way.
   [[nodiscard]] static std::expected<InputFile, std::error_code> open_regular(
       const std::filesystem::path& path);

@@ -4,6 +4,8 @@
 #include "base/platform/system.h"
 #include "desktop/application.h"
 #include "desktop/gtk/app_core.h"
+#include "desktop/gtk/toast_library.h"
+#include "desktop/gtk/tray_area.h"
 #include "desktop/gtk/web_window.h"
 
 namespace murv::desktop {
@@ -90,8 +92,12 @@ void AppCore::shutdown() {
     return;
   }
   shut_down = true;
-  // What the user sees goes first, so that an exit is seen at once whatever still runs. (The tray
-  // icon, once the application has one, is removed here too, before the windows.)
+  // What the user sees goes first, so that an exit is seen at once whatever still runs: the tray
+  // icon, an open folder picker (whose waiting task is answered with no folder), the windows.
+  tray.reset();
+  for (auto& [id, hook] : std::exchange(on_shutdown, {})) {
+    hook();
+  }
   {
     std::lock_guard lock(labels_mutex);
     open_labels.clear();
@@ -106,6 +112,7 @@ void AppCore::shutdown() {
   // Waits a moment for the tasks at most: a task that does not watch its token does not hold the
   // exit (site requests end at once when their token is stopped).
   runtime.stop();
+  gtk::end_notifications(*this);
   origin.reset();
   if (web_context != nullptr) {
     g_object_unref(web_context);
@@ -137,6 +144,16 @@ Builder& Builder::url_opener(UrlOpener opener) {
   return *this;
 }
 
+Builder& Builder::toast_app_name(std::string name) {
+  parts_.toast_app_name = std::move(name);
+  return *this;
+}
+
+Builder& Builder::launch_at_login(std::vector<std::string> arguments) {
+  parts_.launch_arguments = std::move(arguments);
+  return *this;
+}
+
 Result<Application> Builder::build(config::AppContext context) && {
   // The program's name is its windows' class for the desktop, which finds the desktop entry
   // (StartupWMClass) and its icon by it.
@@ -162,6 +179,9 @@ Result<Application> Builder::build(config::AppContext context) && {
   core->parts = std::move(parts_);
   if (!core->parts.opener) {
     core->parts.opener = default_url_opener();
+  }
+  if (core->parts.toast_app_name.empty()) {
+    core->parts.toast_app_name = core->context.product_name;
   }
   Application application(core);
   core->origin =

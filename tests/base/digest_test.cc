@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {
@@ -63,6 +64,11 @@ TEST_F(FileSha256Hex, FailuresCarryThePlatformsDescription) {
   // A folder opens here and fails at its first read.
   EXPECT_EQ(file_sha256_hex(temp_.make_dir("folder")),
             Result<std::string>(fail("Is a directory (os error 21)")));
+  // The installed package is hashed at every check: a pipe in its place must not hold it.
+  const test::NamedPipe pipe(temp_ / "pipe.wotmod");
+  Result<std::string> digest;
+  EXPECT_TRUE(test::ends_on_its_own([&] { digest = file_sha256_hex(pipe.path()); }, {&pipe}));
+  EXPECT_EQ(digest, Result<std::string>(fail("not a regular file")));
 }
 
 TEST(DigestsEqual, SameLengthAndAsciiCaseIgnored) {

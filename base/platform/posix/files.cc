@@ -92,6 +92,9 @@ std::expected<InputFile, std::error_code> InputFile::open_regular(
   if (::fstat(handle, &status) != 0) {
     return std::unexpected(std::error_code(errno, std::system_category()));
   }
+  if (S_ISDIR(status.st_mode)) {
+    return std::unexpected(std::error_code(EISDIR, std::system_category()));
+  }
   if (!S_ISREG(status.st_mode)) {
     return std::unexpected(make_error_code(IoFailure::NotRegularFile));
   }
