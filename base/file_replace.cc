@@ -28,10 +28,8 @@ std::error_code write_all(platform::OutputFile& file, std::span<const unsigned c
 std::error_code write_whole_file(const std::filesystem::path& path,
                                  std::span<const unsigned char> bytes, FileMode mode) {
   // Whatever sits at the name (an old file, a link, a named pipe) is removed rather than opened:
-  // writing through it could block forever or land somewhere else. A folder there stays and makes
-  // the creation fail.
-  if (const std::error_code error = platform::remove_file(path);
-      error && error != std::errc::no_such_file_or_directory) {
+  // writing through it could block forever or land somewhere else.
+  if (const std::error_code error = platform::clear_for_new_file(path)) {
     return error;
   }
   auto file = platform::OutputFile::create_new(path);

@@ -127,6 +127,12 @@ class OutputFile {
 // is flushed with the file and this does nothing.
 [[nodiscard]] std::error_code sync_folder(const std::filesystem::path& folder);
 
+// Clears the name `path` for a new file: whatever sits there (an old file, a link, a named pipe)
+// is deleted, never opened for writing. A regular file that a running program holds is left, and
+// its busy error given, as Windows refuses to replace a file in use; a folder is left too, and the
+// new file's creation then fails. Nothing at the name is no failure.
+[[nodiscard]] std::error_code clear_for_new_file(const std::filesystem::path& path);
+
 // Deletes the file at `path` (a link itself, not what it points to). A folder is never deleted:
 // that fails, as deleting a file does on Windows.
 [[nodiscard]] std::error_code remove_file(const std::filesystem::path& path);

@@ -236,6 +236,28 @@ std::error_code sync_folder(const std::filesystem::path& folder) {
   return error;
 }
 
+std::error_code clear_for_new_file(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    return errno == ENOENT ? std::error_code() : last_error();
+  }
+  if (S_ISREG(status.st_mode)) {
+    // Opening for writing without truncating changes nothing, and tells whether a running
+    // program holds the file (ETXTBSY).
+    const int handle = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0 && errno == ETXTBSY) {
+      return last_error();
+    }
+    if (handle >= 0) {
+      ::close(handle);
+    }
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return last_error();
+  }
+  return {};
+}
+
 std::error_code remove_file(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) {
     return {errno, std::system_category()};
