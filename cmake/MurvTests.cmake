@@ -6,8 +6,10 @@ include(GoogleTest)
 # program <name> of a folder without GUI when MURV_TEST_GUI_<name> is set.
 function(murv_add_test_dir dir)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
-  # The sanitizer build runs only the tests that need no window.
-  if(ARG_GUI AND MURV_SANITIZE)
+  # The sanitizer build runs the tests of the code that reads outside input and runs threads, the
+  # base and the engine, none of which needs a window; the page, icon and configuration tests
+  # check built-in files, and their embedded assets are slow to build instrumented.
+  if(MURV_SANITIZE AND (ARG_GUI OR NOT dir MATCHES "^(base|engine)$"))
     return()
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cc)

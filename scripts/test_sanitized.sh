@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the test programs that need no window with AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-asan/ (or $MURV_SANITIZE_BUILD_DIR) and runs them; any finding fails the run. The
-# window tests are left to the plain build: GTK, fontconfig and the web view's JavaScript engine
-# keep memory to the end of the process, which the leak checker would report.
+# Builds the test programs of the base and the engine (none needs a window) with AddressSanitizer
+# and UndefinedBehaviorSanitizer into build-asan/ (or $MURV_SANITIZE_BUILD_DIR) and runs them; any
+# finding fails the run. The window tests are left to the plain build: GTK, fontconfig and the web
+# view's JavaScript engine keep memory to the end of the process, which the leak checker would
+# report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${MURV_SANITIZE_BUILD_DIR:-build-asan}
