@@ -6,12 +6,6 @@ include(GoogleTest)
 # program <name> of a folder without GUI when MURV_TEST_GUI_<name> is set.
 function(murv_add_test_dir dir)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
-  # The sanitizer build runs the tests of the code that reads outside input and runs threads, the
-  # base and the engine, none of which needs a window; the page, icon and configuration tests
-  # check built-in files, and their embedded assets are slow to build instrumented.
-  if(MURV_SANITIZE AND (ARG_GUI OR NOT dir MATCHES "^(base|engine)$"))
-    return()
-  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cc)
   foreach(source ${sources})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${source})
@@ -33,7 +27,7 @@ function(murv_add_test_dir dir)
       list(APPEND properties PROCESSORS 2)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
-    if(NOT ARG_GUI)
+    if(NOT ARG_GUI AND NOT MURV_TEST_GUI_${name})
       set_property(GLOBAL APPEND PROPERTY MURV_NON_GUI_TESTS ${name})
     endif()
   endforeach()
