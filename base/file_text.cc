@@ -1,29 +1,30 @@
 #include "base/file_text.h"
 
-#include <cstdio>
-#include <memory>
+#include <array>
 
+#include "base/platform/files.h"
 #include "base/text.h"
 
 namespace murv {
 
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
+  auto file = platform::InputFile::open(path);
   if (!file) {
     return std::nullopt;
   }
   std::string bytes;
-  char buffer[8192];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    bytes.append(buffer, got);
+  std::array<unsigned char, 8192> buffer{};
+  for (;;) {
+    // A folder opens on POSIX and fails at its first read, which lands here too.
+    const auto got = file->read(buffer);
+    if (!got) {
+      return std::nullopt;
+    }
+    if (*got == 0) {
+      return bytes;
+    }
+    bytes.append(reinterpret_cast<const char*>(buffer.data()), *got);
   }
-  // A folder opens on POSIX and fails at its first read, which lands here too.
-  if (std::ferror(file.get()) != 0) {
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {

@@ -13,3 +13,6 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 unset APPDATA LOCALAPPDATA MURV_API_BASE WINEPREFIX
 mkdir -p "$HOME"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+# The engine built for Windows, its tests run under Wine.
+bash scripts/build-windows.sh
+bash scripts/test-windows.sh

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/result.h"
@@ -126,6 +127,10 @@ class OutputFile {
 // Windows, the realpath here. Fails with the platform's description when the path cannot be
 // resolved (for example when it does not exist).
 [[nodiscard]] Result<std::filesystem::path> final_path(const std::filesystem::path& path);
+
+// The path that UTF-8 text names, such as a folder the user chose and the settings keep. (On
+// Windows the standard library would read the bytes of a std::string as Latin-1.)
+[[nodiscard]] std::filesystem::path path_from_text(std::string_view text);
 
 // The text under which a path is shown to the user and stored. On Windows the verbatim prefix
 // \\?\ is removed and "/" becomes "\" (windows_display_text); here it is the native path text,

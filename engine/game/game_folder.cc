@@ -84,7 +84,7 @@ std::vector<GameInfo> resolve_candidates(const std::vector<std::filesystem::path
 
 Result<GameInfo> find_game_folder(std::optional<std::string> stored) {
   if (stored) {
-    if (Result<GameInfo> game = resolve_game_folder(std::filesystem::path(*stored))) {
+    if (Result<GameInfo> game = resolve_game_folder(platform::path_from_text(*stored))) {
       return game;
     }
   }

@@ -13,30 +13,6 @@
 #include "base/text.h"
 
 namespace murv::platform {
-namespace {
-
-class IoFailureCategory final : public std::error_category {
- public:
-  const char* name() const noexcept override { return "murv.io"; }
-  std::string message(int value) const override {
-    switch (static_cast<IoFailure>(value)) {
-      case IoFailure::WriteZero:
-        return "failed to write whole buffer";
-    }
-    return "unknown I/O failure";
-  }
-};
-
-const IoFailureCategory& io_failure_category() {
-  static const IoFailureCategory category;
-  return category;
-}
-
-}  // namespace
-
-std::error_code make_error_code(IoFailure failure) {
-  return {static_cast<int>(failure), io_failure_category()};
-}
 
 IoErrorKind classify_io_error(const std::error_code& error) {
   if (error.category() != std::system_category() && error.category() != std::generic_category()) {
@@ -224,6 +200,10 @@ Result<std::filesystem::path> final_path(const std::filesystem::path& path) {
     return fail(describe_io_error(std::error_code(errno, std::system_category())));
   }
   return std::filesystem::path(resolved.get());
+}
+
+std::filesystem::path path_from_text(std::string_view text) {
+  return std::filesystem::path(text);
 }
 
 std::string path_display_text(const std::filesystem::path& path) {

@@ -1,0 +1,38 @@
+# The engine's tests in the Windows build, run under Wine (scripts/test-windows.sh). The tests of
+# the Linux stand-ins (the Wine-prefix drives, the process table under /proc, POSIX processes and
+# permissions) are left out; the Windows facilities have tests of their own (platform/windows/,
+# *_windows_test.cc).
+find_package(GTest CONFIG REQUIRED)
+
+add_library(murv_test_support STATIC support/temp_dir.cc support/wait_for_file.cc
+                                     support/zip_fixture.cc support/loopback_site.cc
+                                     support/wine_machine.cc)
+# cpp-httplib's single header comes with the cross-built libraries.
+target_include_directories(murv_test_support PUBLIC ${CMAKE_SOURCE_DIR}
+                           PRIVATE ${WIN_DEPS_PREFIX}/include)
+target_link_libraries(murv_test_support PUBLIC murv_engine GTest::gtest PRIVATE libzip::zip ws2_32)
+
+set(posix_only
+    # The POSIX forms of the platform layer: errno numbers, /proc, fork and exec, realpath.
+    "^base/platform/[a-z_]+_test\\.cc$"
+    # Drives as folders of a Wine prefix, and game clients as processes of /bin/sleep.
+    "^engine/game/(game_folder|steam_libraries|launcher_files|game_root|env_folder|game_probe)_test"
+    "^engine/status/status_check_test"
+    # Named pipes (mkfifo), fork and waitpid, posix_spawn.
+    "^base/(file_kind|file_replace)_test"
+    "^engine/packages/(atomic_write|package_meta)_test"
+    "^engine/self_update/executable_swap_test")
+murv_add_test_dir(base LIBS murv_base EXCLUDE ${posix_only})
+murv_add_test_dir(engine LIBS murv_engine EXCLUDE ${posix_only})
+
+# The application as the self-update tests start it (see tests/CMakeLists.txt).
+add_executable(murv_fake_app engine/self_update/support_fake_app.cc)
+target_link_libraries(murv_fake_app PRIVATE murv_engine)
+foreach(test engine_self_update_executable_swap_windows_test)
+  add_dependencies(${test} murv_fake_app)
+  target_compile_definitions(${test} PRIVATE MURV_FAKE_APP="$<TARGET_FILE:murv_fake_app>")
+endforeach()
+target_compile_definitions(
+  engine_packages_builtin_packages_test
+  PRIVATE MURV_PACK_WOTMOD="${MURV_HOST_BUILD_DIR}/tools/murv_pack_wotmod"
+          MURV_PAYLOAD_DIR="${CMAKE_SOURCE_DIR}/engine/packages/payload")
