@@ -1,10 +1,11 @@
 #include "base/text.h"
 
-
 namespace murv {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Length of the well-formed UTF-8 sequence at the start of `bytes`, or 0 when it is ill-formed.
 std::size_t utf8_sequence_length(std::string_view bytes) {
@@ -20,12 +21,16 @@ std::size_t utf8_sequence_length(std::string_view bytes) {
     length = 2;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     length = 3;
-    if (b0 == 0xE0) low = 0xA0;
-    if (b0 == 0xED) high = 0x9F;
+    if (b0 == 0xE0)
+      low = 0xA0;
+    if (b0 == 0xED)
+      high = 0x9F;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     length = 4;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;
+    if (b0 == 0xF0)
+      low = 0x90;
+    if (b0 == 0xF4)
+      high = 0x8F;
   } else {
     return 0;
   }
@@ -53,10 +58,14 @@ std::size_t ill_formed_length(std::string_view bytes) {
     const unsigned char b = static_cast<unsigned char>(bytes[n]);
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
-    if (n == 1 && b0 == 0xE0) low = 0xA0;
-    if (n == 1 && b0 == 0xED) high = 0x9F;
-    if (n == 1 && b0 == 0xF0) low = 0x90;
-    if (n == 1 && b0 == 0xF4) high = 0x8F;
+    if (n == 1 && b0 == 0xE0)
+      low = 0xA0;
+    if (n == 1 && b0 == 0xED)
+      high = 0x9F;
+    if (n == 1 && b0 == 0xF0)
+      low = 0x90;
+    if (n == 1 && b0 == 0xF4)
+      high = 0x8F;
     if (b < low || b > high) {
       break;
     }
@@ -67,7 +76,9 @@ std::size_t ill_formed_length(std::string_view bytes) {
 
 // Decodes one code point of well-formed UTF-8 of the given length.
 char32_t decode(std::string_view s, std::size_t length) {
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
+  const auto b = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(s[i]));
+  };
   switch (length) {
     case 1:
       return b(0);
@@ -82,8 +93,8 @@ char32_t decode(std::string_view s, std::size_t length) {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ function(murv_add_test_dir dir)
     if(WIN32)
       # One Wine start per program: listing and running every case on its own would start it
       # hundreds of times.
-      add_test(NAME ${name} COMMAND ${name})
+      add_test(NAME ${name} COMMAND ${name} ${MURV_TEST_ARGS_${name}})
       set_tests_properties(${name} PROPERTIES ${properties})
       continue()
     endif()

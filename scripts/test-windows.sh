@@ -19,4 +19,7 @@ wineboot --init 2>/dev/null
 # takes its place.
 wineserver -w
 wineserver -p
+# The first program of a new server starts Wine's own services, which would keep the test run's
+# output pipe open: start them with nothing of ours to inherit.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300

@@ -119,6 +119,11 @@ class OutputFile {
 // is flushed with the file and this does nothing.
 [[nodiscard]] std::error_code sync_folder(const std::filesystem::path& folder);
 
+// Renames a file, replacing a file of the target name (MoveFileExW on Windows, rename here), with
+// the operating system's own error.
+[[nodiscard]] std::error_code rename_file(const std::filesystem::path& from,
+                                          const std::filesystem::path& to);
+
 // Deletes the file at `path` (a link itself, not what it points to). A folder is never deleted:
 // that fails, as deleting a file does on Windows.
 [[nodiscard]] std::error_code remove_file(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
@@ -184,6 +185,13 @@ std::error_code sync_folder(const std::filesystem::path& folder) {
   }
   ::close(handle);
   return error;
+}
+
+std::error_code rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    return {errno, std::system_category()};
+  }
+  return {};
 }
 
 std::error_code remove_file(const std::filesystem::path& path) {

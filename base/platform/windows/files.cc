@@ -39,8 +39,8 @@ std::string system_message(int code) {
       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::wstring message(buffer != nullptr ? buffer : L"", length);
   LocalFree(buffer);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L' ')) {
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
     message.pop_back();
   }
   if (message.empty()) {
@@ -127,7 +127,8 @@ namespace {
 
 // One ReadFile call, at the file's position or, with `overlapped`, at its offset. The end of the
 // file reads as 0 bytes, as ReadFile reports it in either case.
-std::expected<std::size_t, std::error_code> read_once(HANDLE handle, std::span<unsigned char> buffer,
+std::expected<std::size_t, std::error_code> read_once(HANDLE handle,
+                                                      std::span<unsigned char> buffer,
                                                       OVERLAPPED* overlapped) {
   const DWORD wanted = buffer.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(buffer.size());
   DWORD got = 0;
@@ -226,6 +227,14 @@ std::error_code OutputFile::close() {
 }
 
 std::error_code sync_folder(const std::filesystem::path&) {
+  return {};
+}
+
+std::error_code rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // Write-through: the rename is on the disk when the call returns.
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return last_error();
+  }
   return {};
 }
 

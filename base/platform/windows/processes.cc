@@ -156,10 +156,10 @@ std::optional<CapturedRun> run_captured(const std::string& program,
   // program's folder, the system folders, then PATH, with ".exe" added). No console window.
   std::wstring line = command_line(windows::widen(program), arguments);
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(
-      nullptr, line.data(), nullptr, nullptr, TRUE,
-      CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr,
-      nullptr, &startup.StartupInfo, &process);
+  const BOOL started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+                     nullptr, nullptr, &startup.StartupInfo, &process);
   out->write.reset();
   err->write.reset();
   input.reset();

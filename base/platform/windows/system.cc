@@ -62,7 +62,8 @@ std::filesystem::path local_data_dir() {
 }
 
 std::optional<std::filesystem::path> drive_root(char letter) {
-  const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const char upper =
+      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
   if (upper < 'A' || upper > 'Z') {
     return std::nullopt;
   }

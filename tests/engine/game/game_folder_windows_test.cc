@@ -68,10 +68,9 @@ TEST(WindowsGameSearch, SteamsFolderComesFromTheRegistryValue) {
   // reg writes what it is given; Steam itself keeps the folder with "/".
   std::string value = display_path(steam);
   std::replace(value.begin(), value.end(), '\\', '/');
-  ASSERT_EQ(
-      platform::run_captured("reg", Args{"add", key, "/v", "SteamPath", "/d", value, "/f"})
-          ->exit_code,
-      0);
+  ASSERT_EQ(platform::run_captured("reg", Args{"add", key, "/v", "SteamPath", "/d", value, "/f"})
+                ->exit_code,
+            0);
 
   const std::vector<fs::path> roots = steam_roots();
   ASSERT_FALSE(roots.empty());

@@ -19,7 +19,8 @@ const std::string APPROVED_KEY =
 
 // What `reg query <key> /v <NAME>` prints, or none when the value is not there.
 std::optional<std::string> query(const std::string& key) {
-  const std::optional<CapturedRun> run = run_captured("reg", Args{"query", key, "/v", std::string(NAME)});
+  const std::optional<CapturedRun> run =
+      run_captured("reg", Args{"query", key, "/v", std::string(NAME)});
   if (!run || run->exit_code != 0) {
     return std::nullopt;
   }

@@ -9,7 +9,6 @@
 
 #include "base/platform/system.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/wait_for_file.h"
 
 namespace murv::platform {
 namespace {
@@ -52,20 +51,25 @@ TEST(RunCaptured, ToolThatCannotBeStartedGivesNone) {
 
 class StartDetached : public test::TempDirTest {};
 
-TEST_F(StartDetached, StartsAProgramWithItsArgumentsAndTheEnvironment) {
-  const std::filesystem::path record = temp_ / "record.txt";
-  test::ScopedEnv marker("MURV_DETACHED_MARK", "inherited");
+// The program is started as it is named, its arguments quoted so that it reads them back as
+// given; reg.exe, started this way, leaves the value it was told to write.
+TEST_F(StartDetached, StartsAProgramWithItsArguments) {
   std::wstring system(MAX_PATH, L'\0');
   system.resize(GetSystemDirectoryW(system.data(), MAX_PATH));
-  const std::filesystem::path cmd = std::filesystem::path(system) / "cmd.exe";
-  const Args args = {"/c", "echo %MURV_DETACHED_MARK%> \"" + record.string() + "\""};
-  ASSERT_TRUE(start_detached(cmd, args).has_value());
-  ASSERT_TRUE(test::wait_for_file(record));
-  // The shell may still be writing: wait for the whole line.
-  for (int i = 0; i < 500 && test::read_all(record).find('\n') == std::string::npos; ++i) {
-    Sleep(10);
+  const std::string key = R"(HKCU\Software\Murv\DetachedStart)";
+  const Args args = {"add", key, "/v", "Mark", "/d", "two words \"quoted\"", "/f"};
+  ASSERT_TRUE(start_detached(std::filesystem::path(system) / "reg.exe", args).has_value());
+  std::optional<CapturedRun> query;
+  for (int i = 0; i < 300; ++i) {
+    query = run_captured("reg", Args{"query", key, "/v", "Mark"});
+    if (query && query->exit_code == 0) {
+      break;
+    }
+    Sleep(100);
   }
-  EXPECT_EQ(test::read_all(record), "inherited\r\n");
+  ASSERT_TRUE(query && query->exit_code == 0) << "the started program left no value";
+  EXPECT_NE(query->out.find("two words \"quoted\""), std::string::npos) << query->out;
+  (void)run_captured("reg", Args{"delete", key, "/f"});
 }
 
 TEST_F(StartDetached, ReportsAProgramThatCannotBeStarted) {

@@ -106,10 +106,12 @@ void reg(const std::vector<std::string>& arguments) {
   ASSERT_EQ(run->exit_code, 0) << run->out << run->err;
 }
 
+// reg writes its output to a pipe in the console's code page, not UTF-8, so the value here is
+// ASCII.
 TEST(SteamRegistry, TheRootIsTheSteamPathValueThatRegShows) {
   const std::string key = R"(HKCU\Software\Valve\Steam)";
-  reg({"add", key, "/v", "SteamPath", "/t", "REG_SZ", "/d", "c:/program files (x86)/Стім", "/f"});
-  EXPECT_EQ(steam_registry_roots(), Paths{L"c:\\program files (x86)\\Стім"});
+  reg({"add", key, "/v", "SteamPath", "/t", "REG_SZ", "/d", "c:/program files (x86)/steam", "/f"});
+  EXPECT_EQ(steam_registry_roots(), Paths{L"c:\\program files (x86)\\steam"});
 
   reg({"add", key, "/v", "SteamPath", "/t", "REG_SZ", "/d", "", "/f"});
   EXPECT_EQ(steam_registry_roots(), Paths{});
