@@ -3,7 +3,8 @@ include(GoogleTest)
 # murv_add_test_dir(<folder under tests/> LIBS <libraries...> [GUI] [EXCLUDE <regexes...>])
 # Every <name>_test.cc below the folder becomes one test program, but for those whose path below
 # tests/ matches one of the EXCLUDE expressions. GUI test programs run under tests/support/gui-run
-# (a virtual X server and a private session bus). The tests of the Windows facilities
+# (a virtual X server and a private session bus); so does a single test program <name> of a
+# folder without GUI when MURV_TEST_GUI_<name> is set. The tests of the Windows facilities
 # (platform/windows/ and the *_windows_test.cc files) are built only for Windows, where each
 # program is one test, run under Wine.
 function(murv_add_test_dir dir)
@@ -32,7 +33,7 @@ function(murv_add_test_dir dir)
     if(DEFINED MURV_TEST_LOCK_${name})
       list(APPEND properties RESOURCE_LOCK ${MURV_TEST_LOCK_${name}})
     endif()
-    if(ARG_GUI)
+    if(ARG_GUI OR MURV_TEST_GUI_${name})
       set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
                                                ${CMAKE_SOURCE_DIR}/tests/support/gui-run)
       # A window test keeps a virtual X server, the web view's UI, page and network processes
