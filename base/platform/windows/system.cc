@@ -9,7 +9,6 @@
 #include "base/platform/files.h"
 #include "base/platform/processes.h"
 #include "base/platform/windows/wide_text.h"
-#include "base/windows_path.h"
 #include "base/windows_tool_output.h"
 
 namespace murv::platform {
@@ -71,21 +70,6 @@ std::optional<std::filesystem::path> drive_root(char letter) {
     return std::nullopt;
   }
   return std::filesystem::path(std::wstring{static_cast<wchar_t>(upper), L':', L'\\'});
-}
-
-std::optional<std::filesystem::path> native_path(std::string_view text) {
-  const std::optional<DrivePathText> drive_path = parse_drive_path(text);
-  if (!drive_path) {
-    return path_from_text(text);
-  }
-  std::optional<std::filesystem::path> path = drive_root(drive_path->letter);
-  if (!path) {
-    return std::nullopt;
-  }
-  for (const std::string& component : drive_path->components) {
-    *path /= path_from_text(component);
-  }
-  return path;
 }
 
 std::vector<std::filesystem::path> steam_registry_roots() {

@@ -83,20 +83,20 @@ TEST(IoError, TheStandardLibrarysPosixErrorsGetTheirWindowsNumbers) {
 
 class WindowsFilesTest : public test::TempDirTest {};
 
-TEST_F(WindowsFilesTest, ReadsSequentiallyAndAtOffsets) {
+// A read at an offset moves the position of a Windows file handle; the file puts it back.
+TEST_F(WindowsFilesTest, ReadsAtOffsetsBetweenSequentialReads) {
   auto file = InputFile::open(temp_.write("data.bin", "0123456789"));
   ASSERT_TRUE(file);
-  EXPECT_EQ(file->size(), 10u);
   std::array<unsigned char, 4> buffer{};
-  EXPECT_EQ(file->read_at(6, buffer), 4u);
-  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "6789");
-  EXPECT_EQ(file->read_at(10, buffer), 0u);
-  EXPECT_EQ(file->read_at(8, buffer), 2u);
-  EXPECT_EQ(file->read(buffer), 4u);
-  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "0123");
-  EXPECT_EQ(file->read(buffer), 4u);
+  ASSERT_EQ(file->read(buffer), 4u);
+  ASSERT_EQ(file->read_at(8, buffer), 2u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 2), "89");
+  ASSERT_EQ(file->read(buffer), 4u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "4567");
+  EXPECT_EQ(file->read_at(12, buffer), 0u);
   EXPECT_EQ(file->read(buffer), 2u);
   EXPECT_EQ(file->read(buffer), 0u);
+  EXPECT_EQ(file->size(), 10u);
 }
 
 TEST_F(WindowsFilesTest, OpeningAMissingFileGivesError2) {
