@@ -47,7 +47,9 @@ std::optional<std::string> steam_path_from_reg_output(std::string_view output) {
 }
 
 bool tasklist_lists_image(std::string_view output, std::string_view image_name) {
-  const std::string quoted = "\"" + ascii_lower(image_name) + "\"";
+  std::string quoted = "\"";
+  quoted += ascii_lower(image_name);
+  quoted.push_back('"');
   const std::string text = utf8_lossy(output);
   std::string_view rest = text;
   while (!rest.empty()) {

@@ -40,10 +40,12 @@ std::string launch_command(const std::filesystem::path& program,
                            std::span<const std::string> arguments) {
   std::string command = path_text(program);
   if (command.find(' ') != std::string::npos) {
-    command = "\"" + command + "\"";
+    command.insert(command.begin(), '"');
+    command.push_back('"');
   }
   for (const std::string& argument : arguments) {
-    command += " " + argument;
+    command.push_back(' ');
+    command += argument;
   }
   return command;
 }
