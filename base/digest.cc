@@ -1,40 +1,15 @@
 #include "base/digest.h"
 
-#include <openssl/evp.h>
-
 #include <array>
-#include <memory>
 
 #include "base/platform/files.h"
+#include "base/sha256.h"
 #include "base/text.h"
 
 namespace murv {
 namespace {
 
 constexpr std::size_t kReadSize = 8192;
-
-// One running SHA-256. OpenSSL fails these calls only when it is out of memory, which this
-// program does not survive anyway, so their results are not checked one by one.
-class Sha256 {
- public:
-  Sha256() : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
-    EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr);
-  }
-
-  void update(std::span<const unsigned char> bytes) {
-    EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size());
-  }
-
-  std::string finish_hex() {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context_.get(), digest.data(), &length);
-    return hex_lower(std::span<const unsigned char>(digest.data(), length));
-  }
-
- private:
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context_;
-};
 
 }  // namespace
 
@@ -52,7 +27,7 @@ std::string hex_lower(std::span<const unsigned char> bytes) {
 std::string sha256_hex(std::span<const unsigned char> bytes) {
   Sha256 sha;
   sha.update(bytes);
-  return sha.finish_hex();
+  return hex_lower(sha.finish());
 }
 
 std::string sha256_hex(std::string_view bytes) {
@@ -78,7 +53,7 @@ Result<std::string> file_sha256_hex(const std::filesystem::path& path) {
     }
     sha.update(std::span<const unsigned char>(buffer.data(), *got));
   }
-  return sha.finish_hex();
+  return hex_lower(sha.finish());
 }
 
 bool digests_equal(std::string_view a, std::string_view b) {

@@ -56,10 +56,8 @@ std::error_code replace_file(const std::filesystem::path& target,
   if (const std::error_code error = write_whole_file(temporary, bytes, mode)) {
     return error;
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    return platform::as_system_error(error);
+  if (const std::error_code error = platform::rename_file(temporary, target)) {
+    return error;
   }
   return platform::sync_folder(target.parent_path());
 }

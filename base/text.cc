@@ -1,10 +1,11 @@
 #include "base/text.h"
 
-
 namespace murv {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Length of the well-formed UTF-8 sequence at the start of `bytes`, or 0 when it is ill-formed.
 std::size_t utf8_sequence_length(std::string_view bytes) {
@@ -20,12 +21,16 @@ std::size_t utf8_sequence_length(std::string_view bytes) {
     length = 2;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     length = 3;
-    if (b0 == 0xE0) low = 0xA0;
-    if (b0 == 0xED) high = 0x9F;
+    if (b0 == 0xE0)
+      low = 0xA0;
+    if (b0 == 0xED)
+      high = 0x9F;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     length = 4;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;
+    if (b0 == 0xF0)
+      low = 0x90;
+    if (b0 == 0xF4)
+      high = 0x8F;
   } else {
     return 0;
   }
@@ -53,10 +58,14 @@ std::size_t ill_formed_length(std::string_view bytes) {
     const unsigned char b = static_cast<unsigned char>(bytes[n]);
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
-    if (n == 1 && b0 == 0xE0) low = 0xA0;
-    if (n == 1 && b0 == 0xED) high = 0x9F;
-    if (n == 1 && b0 == 0xF0) low = 0x90;
-    if (n == 1 && b0 == 0xF4) high = 0x8F;
+    if (n == 1 && b0 == 0xE0)
+      low = 0xA0;
+    if (n == 1 && b0 == 0xED)
+      high = 0x9F;
+    if (n == 1 && b0 == 0xF0)
+      low = 0x90;
+    if (n == 1 && b0 == 0xF4)
+      high = 0x8F;
     if (b < low || b > high) {
       break;
     }
@@ -67,7 +76,9 @@ std::size_t ill_formed_length(std::string_view bytes) {
 
 // Decodes one code point of well-formed UTF-8 of the given length.
 char32_t decode(std::string_view s, std::size_t length) {
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
+  const auto b = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(s[i]));
+  };
   switch (length) {
     case 1:
       return b(0);
@@ -82,8 +93,8 @@ char32_t decode(std::string_view s, std::size_t length) {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace
@@ -161,14 +172,68 @@ std::string_view trim_unicode(std::string_view text) {
   return text;
 }
 
-std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// A path's own text as UTF-8: byte names (here) are checked as they are; UTF-16 names (Windows)
+// are converted, a surrogate without its partner counting as ill-formed.
+[[maybe_unused]] std::optional<std::string> native_utf8(const std::string& native, bool lossy) {
+  if (lossy) {
+    return utf8_lossy(native);
+  }
+  return is_valid_utf8(native) ? std::optional<std::string>(native) : std::nullopt;
+}
+
+[[maybe_unused]] std::optional<std::string> native_utf8(const std::wstring& native, bool lossy) {
+  std::string out;
+  out.reserve(native.size());
+  for (std::size_t i = 0; i < native.size(); ++i) {
+    const char32_t unit = static_cast<char16_t>(native[i]);
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && i + 1 < native.size() && native[i + 1] >= 0xDC00 && native[i + 1] <= 0xDFFF) {
+      append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (native[++i] - 0xDC00));
+    } else if (high || low) {
+      if (!lossy) {
+        return std::nullopt;
+      }
+      append_utf8(out, 0xFFFD);
+    } else {
+      append_utf8(out, unit);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string path_text(const std::filesystem::path& path) {
+  return *native_utf8(path.native(), true);
+}
 
 std::optional<std::string> file_name_text(const std::filesystem::path& path) {
   const std::filesystem::path name = path.filename();
-  if (name.empty() || !is_valid_utf8(name.native())) {
+  if (name.empty()) {
     return std::nullopt;
   }
-  return name.native();
+  return native_utf8(name.native(), false);
 }
 
 }  // namespace murv

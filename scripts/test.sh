@@ -12,3 +12,6 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
 if [ "${MURV_SANITIZERS:-1}" != 0 ]; then
   bash scripts/test_sanitized.sh
 fi
+# The engine built for Windows, its tests run under Wine.
+bash scripts/build-windows.sh
+bash scripts/test-windows.sh

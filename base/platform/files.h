@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/result.h"
@@ -133,6 +134,11 @@ class OutputFile {
 // new file's creation then fails. Nothing at the name is no failure.
 [[nodiscard]] std::error_code clear_for_new_file(const std::filesystem::path& path);
 
+// Renames a file, replacing a file of the target name (MoveFileExW on Windows, rename here), with
+// the operating system's own error.
+[[nodiscard]] std::error_code rename_file(const std::filesystem::path& from,
+                                          const std::filesystem::path& to);
+
 // Deletes the file at `path` (a link itself, not what it points to). A folder is never deleted:
 // that fails, as deleting a file does on Windows.
 [[nodiscard]] std::error_code remove_file(const std::filesystem::path& path);
@@ -141,6 +147,10 @@ class OutputFile {
 // Windows, the realpath here. Fails with the platform's description when the path cannot be
 // resolved (for example when it does not exist).
 [[nodiscard]] Result<std::filesystem::path> final_path(const std::filesystem::path& path);
+
+// The path that UTF-8 text names, such as a folder the user chose and the settings keep. (On
+// Windows the standard library would read the bytes of a std::string as Latin-1.)
+[[nodiscard]] std::filesystem::path path_from_text(std::string_view text);
 
 // The text under which a path is shown to the user and stored. On Windows the verbatim prefix
 // \\?\ is removed and "/" becomes "\" (windows_display_text); here it is the native path text,

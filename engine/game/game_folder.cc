@@ -4,11 +4,11 @@
 #include <system_error>
 
 #include "base/file_kind.h"
-#include "engine/game/launcher_files.h"
-#include "base/platform/system.h"
 #include "base/platform/files.h"
-#include "engine/game/steam_libraries.h"
+#include "base/platform/system.h"
 #include "base/text.h"
+#include "engine/game/launcher_files.h"
+#include "engine/game/steam_libraries.h"
 
 namespace murv {
 namespace {
@@ -84,7 +84,7 @@ std::vector<GameInfo> resolve_candidates(const std::vector<std::filesystem::path
 
 Result<GameInfo> find_game_folder(std::optional<std::string> stored) {
   if (stored) {
-    if (Result<GameInfo> game = resolve_game_folder(std::filesystem::path(*stored))) {
+    if (Result<GameInfo> game = resolve_game_folder(platform::path_from_text(*stored))) {
       return game;
     }
   }

@@ -23,32 +23,6 @@ void for_each_line(std::string_view text, Visit visit) {
   }
 }
 
-// The rest of `text` after `prefix`, or none when it does not begin with it.
-std::optional<std::string_view> after_prefix(std::string_view text, std::string_view prefix) {
-  if (!text.starts_with(prefix)) {
-    return std::nullopt;
-  }
-  return text.substr(prefix.size());
-}
-
-// The value of one "SteamPath  REG_SZ  <folder>" line, or none.
-std::optional<std::string> reg_sz_value(std::string_view line) {
-  const std::optional<std::string_view> after_name = after_prefix(trim_unicode(line), "SteamPath");
-  if (!after_name) {
-    return std::nullopt;
-  }
-  const std::optional<std::string_view> after_type =
-      after_prefix(trim_unicode(*after_name), "REG_SZ");
-  if (!after_type) {
-    return std::nullopt;
-  }
-  const std::string_view value = trim_unicode(*after_type);
-  if (value.empty()) {
-    return std::nullopt;
-  }
-  return with_backslashes(value);
-}
-
 std::string single_backslashes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -78,17 +52,6 @@ void append_vdf_libraries(const std::filesystem::path& root,
 }
 
 }  // namespace
-
-std::optional<std::string> steam_path_from_reg_output(std::string_view output) {
-  const std::string text = utf8_lossy(output);
-  std::optional<std::string> found;
-  for_each_line(text, [&](std::string_view line) {
-    if (!found) {
-      found = reg_sz_value(line);
-    }
-  });
-  return found;
-}
 
 std::optional<std::string> vdf_path_value(std::string_view line) {
   std::vector<std::string_view> pieces;

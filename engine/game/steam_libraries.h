@@ -6,13 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/windows_tool_output.h"
+
 // Steam's libraries, where Steam installs the game as steamapps\common\World of Tanks.
 namespace murv {
-
-// The Steam folder named by the output of `reg query HKCU\Software\Valve\Steam /v SteamPath`: the
-// value of the first line "SteamPath  REG_SZ  <folder>" with a non-empty folder, every "/" turned
-// into "\". Bytes that are not valid UTF-8 read as U+FFFD. Other value types give none.
-[[nodiscard]] std::optional<std::string> steam_path_from_reg_output(std::string_view output);
 
 // The library folder that one line of libraryfolders.vdf names: the value of a "path" key (ASCII
 // case ignored) with the file's doubled backslashes made single; none for any other line.

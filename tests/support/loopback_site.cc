@@ -1,14 +1,18 @@
 #include "tests/support/loopback_site.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#endif
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <condition_variable>
@@ -26,6 +30,7 @@ bool is_server_note(const std::string& name) {
          name == "LOCAL_PORT";
 }
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 struct KeyDeleter {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
@@ -86,6 +91,7 @@ SelfSigned make_self_signed() {
   out.pem.assign(data, static_cast<std::size_t>(length));
   return out;
 }
+#endif
 
 RecordedRequest record_of(const httplib::Request& request) {
   RecordedRequest r;
@@ -194,10 +200,15 @@ ScriptedReply redirect_reply(std::string location, int status) {
 
 LoopbackSite::LoopbackSite(Transport transport) : state_(std::make_unique<State>()) {
   if (transport == Transport::Https) {
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+    // The Windows build of the tests has no OpenSSL for cpp-httplib to serve TLS with.
+    throw std::runtime_error("the loopback site serves no TLS in this build");
+#else
     SelfSigned identity = make_self_signed();
     state_->server = std::make_unique<httplib::SSLServer>(identity.cert.get(), identity.key.get());
     state_->pem = std::move(identity.pem);
     state_->scheme = "https";
+#endif
   } else {
     state_->server = std::make_unique<httplib::Server>();
     state_->scheme = "http";
@@ -271,7 +282,11 @@ int unused_loopback_port() {
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     throw std::runtime_error("cannot find a free loopback port");
   }
+#ifdef _WIN32
+  ::closesocket(fd);
+#else
   ::close(fd);
+#endif
   return ntohs(address.sin_port);
 }
 

@@ -3,15 +3,30 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
+
+#include "base/platform/system.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/platform/windows/wide_text.h"
+#endif
 
 namespace murv::test {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "murv-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary folder");
+  // A new name until one is free: creating the folder is what claims the name.
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = base / ("murv-test-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      root_ = candidate;
+      return;
+    }
   }
-  root_ = pattern;
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -43,23 +58,33 @@ std::filesystem::path TempDir::make_dir(const std::filesystem::path& relative) c
   return target;
 }
 
-ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) {
-    previous_ = old;
-  }
+namespace {
+
+// Sets or, with none, unsets a variable of the process's environment. Windows keeps it as UTF-16,
+// where the platform layer reads it.
+void put_env(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  const std::wstring wide_value = value ? platform::windows::widen(*value) : std::wstring();
+  SetEnvironmentVariableW(platform::windows::widen(name).c_str(),
+                          value ? wide_value.c_str() : nullptr);
+#else
   if (value) {
-    ::setenv(name_.c_str(), value->c_str(), 1);
+    ::setenv(name.c_str(), value->c_str(), 1);
   } else {
-    ::unsetenv(name_.c_str());
+    ::unsetenv(name.c_str());
   }
+#endif
+}
+
+}  // namespace
+
+ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value)
+    : name_(std::move(name)), previous_(platform::env_text(name_.c_str())) {
+  put_env(name_, value);
 }
 
 ScopedEnv::~ScopedEnv() {
-  if (previous_) {
-    ::setenv(name_.c_str(), previous_->c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
+  put_env(name_, previous_);
 }
 
 std::string read_all(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
@@ -13,32 +14,6 @@
 #include "base/text.h"
 
 namespace murv::platform {
-namespace {
-
-class IoFailureCategory final : public std::error_category {
- public:
-  const char* name() const noexcept override { return "murv.io"; }
-  std::string message(int value) const override {
-    switch (static_cast<IoFailure>(value)) {
-      case IoFailure::WriteZero:
-        return "failed to write whole buffer";
-      case IoFailure::NotRegularFile:
-        return "not a regular file";
-    }
-    return "unknown I/O failure";
-  }
-};
-
-const IoFailureCategory& io_failure_category() {
-  static const IoFailureCategory category;
-  return category;
-}
-
-}  // namespace
-
-std::error_code make_error_code(IoFailure failure) {
-  return {static_cast<int>(failure), io_failure_category()};
-}
 
 IoErrorKind classify_io_error(const std::error_code& error) {
   if (error.category() != std::system_category() && error.category() != std::generic_category()) {
@@ -258,6 +233,13 @@ std::error_code clear_for_new_file(const std::filesystem::path& path) {
   return {};
 }
 
+std::error_code rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    return {errno, std::system_category()};
+  }
+  return {};
+}
+
 std::error_code remove_file(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) {
     return {errno, std::system_category()};
@@ -272,6 +254,10 @@ Result<std::filesystem::path> final_path(const std::filesystem::path& path) {
     return fail(describe_io_error(std::error_code(errno, std::system_category())));
   }
   return std::filesystem::path(resolved.get());
+}
+
+std::filesystem::path path_from_text(std::string_view text) {
+  return std::filesystem::path(text);
 }
 
 std::string path_display_text(const std::filesystem::path& path) {

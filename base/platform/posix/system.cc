@@ -10,7 +10,6 @@
 #include "base/file_kind.h"
 #include "base/platform/files.h"
 #include "base/text.h"
-#include "base/windows_path.h"
 
 namespace murv::platform {
 
@@ -84,21 +83,6 @@ std::optional<std::filesystem::path> drive_root(char letter) {
     return std::nullopt;
   }
   return root;
-}
-
-std::optional<std::filesystem::path> native_path(std::string_view text) {
-  const std::optional<DrivePathText> drive_path = parse_drive_path(text);
-  if (!drive_path) {
-    return std::filesystem::path(text);
-  }
-  std::optional<std::filesystem::path> path = drive_root(drive_path->letter);
-  if (!path) {
-    return std::nullopt;
-  }
-  for (const std::string& component : drive_path->components) {
-    *path /= component;
-  }
-  return path;
 }
 
 std::vector<std::filesystem::path> steam_registry_roots() {

@@ -10,31 +10,6 @@
 namespace murv {
 namespace {
 
-TEST(TasklistOutput, ListsTheClientOnlyByItsQuotedImageName) {
-  struct Case {
-    const char* output;
-    bool listed;
-  };
-  const Case cases[] = {
-      {"\"WorldOfTanks.exe\",\"12345\",\"Console\",\"1\",\"2,345,678 K\"\r\n", true},
-      {"\r\n  \t\"WorldOfTanks.exe\",\"12345\",\"Console\",\"1\",\"1 K\"\r\n", true},
-      {"\"WORLDOFTANKS.EXE\",\"7\",\"Console\",\"1\",\"1 K\"", true},
-      {"\"worldoftanks.exe\"", true},
-      {"other line\n\"WorldOfTanks.exe\",\"7\"\n", true},
-      {"INFO: No tasks are running which match the specified criteria.\r\n", false},
-      {"\"WorldOfTanksX.exe\",\"12345\",\"Console\",\"1\",\"1 K\"\r\n", false},
-      {"\"worldoftanks.exe", false},
-      {"WorldOfTanks.exe,12345,Console,1,1 K", false},
-      {"x \"WorldOfTanks.exe\",\"1\"", false},
-      {"\xFF\"WorldOfTanks.exe\",\"1\"", false},
-      {"\xFF\n\"WorldOfTanks.exe\",\"1\"", true},
-      {"", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(tasklist_lists_image(c.output, GAME_IMAGE_NAME), c.listed) << c.output;
-  }
-}
-
 // One test on purpose: the cases must not overlap, or a client started by one would be seen by
 // another.
 TEST(GameProbe, FindsAProcessNamedLikeTheClient) {

@@ -14,38 +14,6 @@ using test::write_file;
 using Paths = std::vector<std::filesystem::path>;
 using Maybe = std::optional<std::string>;
 
-TEST(RegOutput, TakesTheFirstNonEmptyRegSzSteamPath) {
-  struct Case {
-    std::string name;
-    std::string output;
-    Maybe expected;
-  };
-  const Case cases[] = {
-      {"usual output",
-       "\r\nHKEY_CURRENT_USER\\Software\\Valve\\Steam\r\n"
-       "    SteamPath    REG_SZ    c:/program files (x86)/steam\r\n\r\n",
-       R"(c:\program files (x86)\steam)"},
-      {"expandable value", "    SteamPath    REG_EXPAND_SZ    c:/steam\r\n", std::nullopt},
-      {"empty value", "    SteamPath    REG_SZ    \r\n", std::nullopt},
-      {"first good line counts",
-       "SteamPath REG_SZ\nSteamPath REG_SZ D:/Steam\nSteamPath REG_SZ E:/Steam\n", R"(D:\Steam)"},
-      {"other value name", "    SteamExe    REG_SZ    c:/steam/steam.exe\n", std::nullopt},
-      {"name case matters", "    steampath    REG_SZ    c:/steam\n", std::nullopt},
-      {"tabs and no final line feed", "\tSteamPath\tREG_SZ\tC:\\Steam", R"(C:\Steam)"},
-      {"error text", "ERROR: The system was unable to find the specified registry key or value.\n",
-       std::nullopt},
-      {"bytes that are not UTF-8",
-       "SteamPath REG_SZ C:/St\xFF"
-       "eam\n",
-       "C:\\St\xEF\xBF\xBD"
-       "eam"},
-      {"nothing", "", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(steam_path_from_reg_output(c.output), c.expected) << c.name;
-  }
-}
-
 TEST(VdfPathValue, ReadsOnlyPathKeys) {
   struct Case {
     std::string line;

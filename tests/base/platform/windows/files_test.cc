@@ -1,0 +1,172 @@
+#include "base/platform/files.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/file_replace.h"
+#include "tests/support/temp_dir.h"
+
+namespace murv::platform {
+namespace {
+
+std::span<const unsigned char> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+// A file held open without any sharing, as a running game holds its files.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::filesystem::path& path)
+      : handle_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldFile() {
+    if (held()) {
+      CloseHandle(handle_);
+    }
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+TEST(IoError, WindowsErrorsAreClassifiedAndDescribedWithTheirNumbers) {
+  struct Case {
+    int code;
+    IoErrorKind kind;
+  };
+  const Case cases[] = {
+      {ERROR_ACCESS_DENIED, IoErrorKind::AccessDenied},
+      {ERROR_SHARING_VIOLATION, IoErrorKind::SharingViolation},
+      {ERROR_FILE_NOT_FOUND, IoErrorKind::Other},
+      {ERROR_LOCK_VIOLATION, IoErrorKind::Other},
+  };
+  for (const Case& c : cases) {
+    const std::error_code error(c.code, std::system_category());
+    EXPECT_EQ(classify_io_error(error), c.kind) << c.code;
+    const std::string text = describe_io_error(error);
+    const std::string suffix = " (os error " + std::to_string(c.code) + ")";
+    ASSERT_GT(text.size(), suffix.size()) << text;
+    EXPECT_TRUE(text.ends_with(suffix)) << text;
+    EXPECT_NE(text[text.size() - suffix.size() - 1], '\n') << text;
+  }
+  // POSIX numbers mean nothing to Windows: 5 and 32 are only the system's own.
+  EXPECT_EQ(classify_io_error(std::error_code(EACCES, std::generic_category())),
+            IoErrorKind::Other);
+}
+
+TEST(IoError, TheStandardLibrarysPosixErrorsGetTheirWindowsNumbers) {
+  struct Case {
+    int posix;
+    int windows;
+  };
+  const Case cases[] = {
+      {ENOENT, ERROR_FILE_NOT_FOUND},   {EACCES, ERROR_ACCESS_DENIED},
+      {EPERM, ERROR_ACCESS_DENIED},     {EEXIST, ERROR_ALREADY_EXISTS},
+      {ENOTEMPTY, ERROR_DIR_NOT_EMPTY}, {ENOSPC, ERROR_DISK_FULL},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(as_system_error(std::error_code(c.posix, std::generic_category())),
+              std::error_code(c.windows, std::system_category()))
+        << c.posix;
+  }
+  const std::error_code io(EIO, std::generic_category());
+  EXPECT_EQ(as_system_error(io), io);
+  EXPECT_EQ(as_system_error(IoFailure::WriteZero), std::error_code(IoFailure::WriteZero));
+}
+
+class WindowsFilesTest : public test::TempDirTest {};
+
+// A read at an offset moves the position of a Windows file handle; the file puts it back.
+TEST_F(WindowsFilesTest, ReadsAtOffsetsBetweenSequentialReads) {
+  auto file = InputFile::open(temp_.write("data.bin", "0123456789"));
+  ASSERT_TRUE(file);
+  std::array<unsigned char, 4> buffer{};
+  ASSERT_EQ(file->read(buffer), 4u);
+  ASSERT_EQ(file->read_at(8, buffer), 2u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 2), "89");
+  ASSERT_EQ(file->read(buffer), 4u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "4567");
+  EXPECT_EQ(file->read_at(12, buffer), 0u);
+  EXPECT_EQ(file->read(buffer), 2u);
+  EXPECT_EQ(file->read(buffer), 0u);
+  EXPECT_EQ(file->size(), 10u);
+}
+
+TEST_F(WindowsFilesTest, OpeningAMissingFileGivesError2) {
+  const auto file = InputFile::open(temp_ / "missing.bin");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error(), std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
+}
+
+TEST_F(WindowsFilesTest, AFileHeldWithoutSharingGivesError32ToEveryWriter) {
+  const std::filesystem::path target = temp_.write("mods/com.murv.client.wotmod", "old");
+  const HeldFile held(target);
+  ASSERT_TRUE(held.held());
+
+  const auto created = OutputFile::create(target);
+  ASSERT_FALSE(created);
+  EXPECT_EQ(classify_io_error(created.error()), IoErrorKind::SharingViolation);
+  EXPECT_EQ(remove_file(target), std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
+  const std::error_code replaced =
+      replace_file(target, temp_ / "mods/com.murv.client.wotmod.tmp", bytes_of("new"));
+  // Renaming over a held file is refused as access denied (5): the same close-the-game case.
+  EXPECT_NE(classify_io_error(replaced), IoErrorKind::Other) << describe_io_error(replaced);
+  EXPECT_EQ(test::read_all(temp_ / "mods/com.murv.client.wotmod.tmp"), "new");
+}
+
+TEST_F(WindowsFilesTest, WritesFlushesAndReplacesWholeFiles) {
+  const std::filesystem::path target = temp_.write("a.txt", "previous, longer content");
+  EXPECT_FALSE(replace_file(target, temp_ / "a.txt.tmp", bytes_of("new")));
+  EXPECT_EQ(test::read_all(target), "new");
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "a.txt.tmp"));
+}
+
+TEST_F(WindowsFilesTest, RemovesFilesButNeverFolders) {
+  const std::filesystem::path file = temp_.write("a.wotmod", "x");
+  const std::filesystem::path folder = temp_.make_dir("empty.wotmod");
+  EXPECT_FALSE(remove_file(file));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(remove_file(folder), std::error_code(ERROR_ACCESS_DENIED, std::system_category()));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(remove_file(temp_ / "missing"),
+            std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
+}
+
+TEST_F(WindowsFilesTest, FinalPathIsTheVerbatimFormWithDotsResolved) {
+  const std::filesystem::path games = temp_.make_dir(L"Ігри/World_of_Tanks_EU");
+  const Result<std::filesystem::path> plain = final_path(games);
+  ASSERT_TRUE(plain) << plain.error();
+  EXPECT_TRUE(plain->native().starts_with(L"\\\\?\\")) << plain->string();
+  EXPECT_TRUE(plain->native().ends_with(L"\\Ігри\\World_of_Tanks_EU")) << plain->string();
+  EXPECT_EQ(final_path(games / ".." / "World_of_Tanks_EU" / "."), *plain);
+  EXPECT_EQ(final_path(temp_.path().native() + L"/Ігри//World_of_Tanks_EU"), *plain);
+  // A file that another program holds without sharing still has its name read.
+  const std::filesystem::path file = temp_.write(games / "WorldOfTanks.exe", "MZ");
+  const HeldFile held(file);
+  EXPECT_EQ(final_path(file), *plain / "WorldOfTanks.exe");
+}
+
+TEST_F(WindowsFilesTest, FinalPathOfAMissingPathFailsWithTheSystemText) {
+  const Result<std::filesystem::path> missing = final_path(temp_ / "missing");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_TRUE(missing.error().ends_with("(os error 2)")) << missing.error();
+}
+
+TEST(PathDisplayText, DropsTheVerbatimPrefixAndWritesBackslashes) {
+  EXPECT_EQ(path_display_text(L"\\\\?\\D:\\Games\\World_of_Tanks_EU"),
+            "D:\\Games\\World_of_Tanks_EU");
+  EXPECT_EQ(path_display_text(L"D:/Ігри/WoT"), "D:\\Ігри\\WoT");
+  // A surrogate without its partner cannot be shown: it becomes U+FFFD.
+  EXPECT_EQ(path_display_text(std::wstring(L"C:\\bad") + wchar_t(0xD800) + L"name"),
+            "C:\\bad\xEF\xBF\xBDname");
+}
+
+}  // namespace
+}  // namespace murv::platform

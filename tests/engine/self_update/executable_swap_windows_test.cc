@@ -1,0 +1,77 @@
+// The self-update on Windows itself: the executable that is swapped out is a running program, as
+// it is when the application updates itself, and the swap must rename it, never delete it.
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "base/platform/files.h"
+#include "base/platform/processes.h"
+#include "engine/self_update/executable_swap.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_for_file.h"
+
+namespace murv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const unsigned char> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+// Lets a started fake application go on, then gives what it recorded.
+std::string let_run(const fs::path& record) {
+  fs::path go = record;
+  go += ".go";
+  std::ofstream{go};
+  EXPECT_TRUE(test::wait_for_file(record)) << "the program did not run: " << record;
+  return test::read_all(record);
+}
+
+TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
+  const test::TempDir temp;
+  const std::string program = test::read_all(MURV_FAKE_APP);
+  const fs::path exe = temp.write("apps/murv-updater.exe", program);
+  const UpdateFiles files = update_files(exe);
+  test::ScopedEnv local("LOCALAPPDATA", (temp / "local").string());
+
+  // The running version: started from the executable's path, waiting on its own record.
+  const fs::path first_record = temp / "first";
+  {
+    test::ScopedEnv record("MURV_FAKE_APP_RECORD", first_record.string());
+    ASSERT_TRUE(platform::start_detached(exe, {}));
+  }
+  const fs::path second_record = temp / "second";
+  test::ScopedEnv record("MURV_FAKE_APP_RECORD", second_record.string());
+
+  // Windows lets nobody delete or overwrite a running program's file, only rename it.
+  EXPECT_EQ(platform::classify_io_error(platform::remove_file(exe)),
+            platform::IoErrorKind::AccessDenied);
+
+  AppUpdater updater(
+      {.locate_exe = [&]() -> Result<fs::path> { return exe; }, .retry_pause = [] { Sleep(100); }});
+  ASSERT_EQ(updater.apply_app_update(bytes_of(program), true), Result<void>());
+
+  // On disk: the new version in place, the running one set aside under the old name and still
+  // held by its process, no new file left.
+  EXPECT_EQ(test::read_all(exe), program);
+  EXPECT_TRUE(fs::exists(files.old_file));
+  EXPECT_FALSE(fs::exists(files.new_file));
+  EXPECT_EQ(platform::classify_io_error(platform::remove_file(files.old_file)),
+            platform::IoErrorKind::AccessDenied);
+
+  // The previous process ends; the new one, started hidden with our environment, removes the
+  // old file.
+  EXPECT_EQ(let_run(first_record), fs::current_path().string() + "\n");
+  EXPECT_EQ(let_run(second_record), fs::current_path().string() + "\n--autostart\n");
+  EXPECT_FALSE(fs::exists(files.old_file));
+  EXPECT_FALSE(fs::exists(files.new_file));
+  EXPECT_EQ(test::read_all(exe), program);
+}
+
+}  // namespace
+}  // namespace murv
