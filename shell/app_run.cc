@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "engine/status/settings.h"
-#include "shell/app_services.h"
 #include "shell/cell_registration.h"
 #include "shell/close_rule.h"
 #include "shell/command_table.h"
 #include "shell/context_thread.h"
+#include "shell/engine_services.h"
 #include "shell/facilities.h"
 #include "shell/setup_app.h"
 
@@ -17,7 +17,7 @@ namespace murv::shell {
 void register_state(desktop::Builder& builder, std::optional<std::string> last_notified) {
   register_facilities(builder);
   manage_cells(builder, std::move(last_notified));
-  manage_services(builder);
+  manage_engine_services(builder);
 }
 
 void install_hooks(desktop::Builder& builder, std::vector<std::string> arguments) {

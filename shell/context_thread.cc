@@ -30,8 +30,8 @@ void* build_context(void* data) {
 }
 
 std::string thread_failure(const char* step, int error) {
-  return std::string("cannot ") + step + " the thread that builds the application context: " +
-         std::strerror(error);
+  return std::string("cannot ") + step +
+         " the thread that builds the application context: " + std::strerror(error);
 }
 
 }  // namespace

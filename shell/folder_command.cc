@@ -6,7 +6,7 @@
 #include "engine/game/game_folder.h"
 #include "engine/game/game_root.h"
 #include "engine/status/settings_store.h"
-#include "shell/app_services.h"
+#include "shell/engine_services.h"
 #include "shell/status_refresh.h"
 
 namespace murv::shell {
@@ -17,7 +17,7 @@ Result<std::optional<std::filesystem::path>> pick_folder_dialog(const desktop::A
 
 CommandOutcome pick_game_folder(const desktop::CommandRequest& request) {
   const desktop::AppHandle app = request.app();
-  SettingsStore* settings = MURV_TRY(service<SettingsStore>(app));
+  SettingsStore& settings = engine_service<SettingsStore>(app);
   // The command's task is itself a worker of the runtime, free to block while the user chooses.
   const std::optional<std::filesystem::path> picked = MURV_TRY(pick_folder_dialog(app));
   if (!picked) {
@@ -25,7 +25,7 @@ CommandOutcome pick_game_folder(const desktop::CommandRequest& request) {
   }
   const GameInfo game = MURV_TRY(resolve_game_folder(*picked));
   const std::string game_path = display_path(game.path);
-  MURV_TRY(settings->update([&](Settings& record) {
+  MURV_TRY(settings.update([&](Settings& record) {
     record.gamePath = game_path;
     return true;
   }));

@@ -2,7 +2,7 @@
 
 #include "desktop/launch_at_login.h"
 #include "engine/status/settings_store.h"
-#include "shell/app_services.h"
+#include "shell/engine_services.h"
 #include "shell/status_refresh.h"
 #include "shell/tray_icon.h"
 
@@ -14,8 +14,8 @@ namespace {
 // lastNotified, for one) is kept; then the refresh.
 CommandOutcome save_and_refresh(const desktop::AppHandle& app,
                                 const std::function<void(Settings&)>& change) {
-  SettingsStore* settings = MURV_TRY(service<SettingsStore>(app));
-  MURV_TRY(settings->update([&](Settings& record) {
+  SettingsStore& settings = engine_service<SettingsStore>(app);
+  MURV_TRY(settings.update([&](Settings& record) {
     change(record);
     return true;
   }));
@@ -35,10 +35,10 @@ CommandOutcome set_autostart(const desktop::CommandRequest& request) {
   const desktop::AppHandle app = request.app();
   const desktop::LaunchAtLogin launch_at_login(app);
   MURV_TRY(enabled ? launch_at_login.enable() : launch_at_login.disable());
-  SettingsStore* settings = MURV_TRY(service<SettingsStore>(app));
+  SettingsStore& settings = engine_service<SettingsStore>(app);
   if (enabled) {
     MURV_TRY(ensure_tray_icon(app));
-  } else if (!settings->load().startInTray) {
+  } else if (!settings.load().startInTray) {
     remove_tray_icon(app);
   }
   return save_and_refresh(app, [&](Settings& record) {
@@ -52,8 +52,8 @@ CommandOutcome set_autostart(const desktop::CommandRequest& request) {
 CommandOutcome set_start_in_tray(const desktop::CommandRequest& request) {
   const bool enabled = MURV_TRY(desktop::flag_argument(request, ENABLED_ARGUMENT));
   const desktop::AppHandle app = request.app();
-  SettingsStore* settings = MURV_TRY(service<SettingsStore>(app));
-  if (enabled || settings->load().autostart) {
+  SettingsStore& settings = engine_service<SettingsStore>(app);
+  if (enabled || settings.load().autostart) {
     MURV_TRY(ensure_tray_icon(app));
   } else {
     remove_tray_icon(app);

@@ -7,8 +7,8 @@
 #include "desktop/launch_at_login.h"
 #include "engine/self_update/executable_swap.h"
 #include "engine/status/settings.h"
-#include "shell/app_services.h"
 #include "shell/background_loops.h"
+#include "shell/engine_services.h"
 #include "shell/facilities.h"
 #include "shell/main_window.h"
 #include "shell/tray_icon.h"
@@ -19,12 +19,9 @@ namespace {
 // The clean-up runs as a task of the runtime beside the rest of the start-up: nothing waits for
 // it, and the application's end stops its retries, so quitting never waits for them.
 void start_leftovers_cleanup(const desktop::AppHandle& app) {
-  AppUpdater* updater = app.state<AppUpdater>();
-  if (updater == nullptr) {
-    return;
-  }
+  AppUpdater& updater = engine_service<AppUpdater>(app);
   std::ignore = app.spawn(
-      [updater](std::stop_token stop) { updater->cleanup_update_leftovers(std::move(stop)); });
+      [&updater](std::stop_token stop) { updater.cleanup_update_leftovers(std::move(stop)); });
 }
 
 void apply_launch_and_tray_settings(const desktop::AppHandle& app, const Settings& settings) {
@@ -54,10 +51,7 @@ void setup_app(const desktop::AppHandle& app, std::span<const std::string> argum
       std::ignore = window->hide();
     }
   }
-  std::ignore = app.spawn(
-      [app](std::stop_token stop) { update_check_loop(app, std::move(stop)); });
-  std::ignore = app.spawn(
-      [app](std::stop_token stop) { stream_health_loop(app, std::move(stop)); });
+  std::ignore = start_background_loops(app);
 }
 
 }  // namespace murv::shell

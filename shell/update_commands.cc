@@ -10,7 +10,7 @@
 #include "engine/self_update/update_offer.h"
 #include "engine/site/fetch_latest.h"
 #include "engine/status/settings_store.h"
-#include "shell/app_services.h"
+#include "shell/engine_services.h"
 #include "shell/main_window.h"
 #include "shell/status_refresh.h"
 
@@ -25,19 +25,19 @@ CommandOutcome install_update(const desktop::CommandRequest& request) {
   if (is_game_running()) {
     return fail(std::string(GAME_RUNNING_TEXT));
   }
-  SettingsStore* settings = MURV_TRY(service<SettingsStore>(app));
-  ModInstaller* installer = MURV_TRY(service<ModInstaller>(app));
-  const GameInfo game = MURV_TRY(find_game_folder(settings->load().gamePath));
-  MURV_TRY(installer->install_mod(game));
+  SettingsStore& settings = engine_service<SettingsStore>(app);
+  ModInstaller& installer = engine_service<ModInstaller>(app);
+  const GameInfo game = MURV_TRY(find_game_folder(settings.load().gamePath));
+  MURV_TRY(installer.install_mod(game));
   return refresh_status(app);
 }
 
 CommandOutcome install_app_update(const desktop::CommandRequest& request) {
   const desktop::AppHandle app = request.app();
-  AppUpdater* updater = MURV_TRY(service<AppUpdater>(app));
+  AppUpdater& updater = engine_service<AppUpdater>(app);
   const Latest latest = MURV_TRY(fetch_latest());
   if (!latest.updater) {
-    return fail(std::string(NO_APP_ON_SITE_TEXT));
+    return fail(std::string(NO_UPDATER_TEXT));
   }
   if (!app_update_available(latest.updater)) {
     return refresh_status(app);
@@ -47,7 +47,7 @@ CommandOutcome install_app_update(const desktop::CommandRequest& request) {
   const bool restart_hidden = !is_main_window_visible(app);
   const std::span<const unsigned char> executable(
       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  MURV_TRY(updater->apply_app_update(executable, restart_hidden));
+  MURV_TRY(updater.apply_app_update(executable, restart_hidden));
   // The new process takes over; this one still answers the call if it lives long enough.
   app.exit(0);
   return refresh_status(app);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/auto_update.h"
 #include "shell/command_table.h"
 
 // The commands that look at the game folder and the site: the refresh alone, the mod's
@@ -7,7 +8,6 @@
 namespace murv::shell {
 
 inline constexpr std::string_view GAME_RUNNING_TEXT = "Закрийте World of Tanks і спробуйте знову.";
-inline constexpr std::string_view NO_APP_ON_SITE_TEXT = "Апку на сайті ще не викладено.";
 
 // The refresh; answers with its Status.
 [[nodiscard]] CommandOutcome get_status(const desktop::CommandRequest& request);

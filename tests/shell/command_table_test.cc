@@ -17,10 +17,10 @@ using nlohmann::json;
 using test::AppDriver;
 
 TEST(CommandTable, HoldsTheElevenCommandsByTheirExactNames) {
-  const char* names[] = {"get_status",        "install_update",    "install_app_update",
-                         "pick_game_folder",  "set_autostart",     "set_start_in_tray",
-                         "set_auto_update",   "set_sound_enabled", "set_stream_alerts",
-                         "open_bind",         "open_cabinet"};
+  const char* names[] = {"get_status",       "install_update",    "install_app_update",
+                         "pick_game_folder", "set_autostart",     "set_start_in_tray",
+                         "set_auto_update",  "set_sound_enabled", "set_stream_alerts",
+                         "open_bind",        "open_cabinet"};
   EXPECT_EQ(command_table().size(), std::size(names));
   for (const char* name : names) {
     const CommandEntry* found = find_command(name);
@@ -74,8 +74,8 @@ TEST_F(Dispatch, TheEnabledArgumentIsReadBeforeAnythingElse) {
             if (const auto at = reason.find("{}"); at != std::string::npos) {
               reason.replace(at, 2, command);
             }
-            const json outcome = call(
-                driver, command, c.payload.empty() ? std::nullopt : std::optional(c.payload));
+            const json outcome =
+                call(driver, command, c.payload.empty() ? std::nullopt : std::optional(c.payload));
             EXPECT_EQ(outcome, test::rejected("invalid args `enabled` for command `" + command +
                                               "`: " + reason))
                 << command << " with " << (c.payload.empty() ? "no argument" : c.payload);
@@ -91,8 +91,8 @@ TEST_F(Dispatch, TheEnabledArgumentIsReadBeforeAnythingElse) {
 
 TEST_F(Dispatch, ExtraKeysBesideABooleanAreAcceptedAndTheOtherCommandsIgnoreTheirPayload) {
   EXPECT_EQ(run_app([&](AppDriver& driver) {
-              const json set = call(driver, "set_sound_enabled",
-                                    "{ enabled: false, other: 'x', more: [1, 2] }");
+              const json set =
+                  call(driver, "set_sound_enabled", "{ enabled: false, other: 'x', more: [1, 2] }");
               ASSERT_EQ(set.at(0), "resolved") << set;
               EXPECT_EQ(set.at(1).at("soundEnabled"), false);
               EXPECT_EQ(load_settings().soundEnabled, false);

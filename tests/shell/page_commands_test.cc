@@ -44,8 +44,7 @@ TEST_F(PageCommands, OpenBindNeedsTheGameFolderAndTheModsKey) {
                         test::rejected(std::string(GAME_NOT_FOUND_TEXT)));
               const std::filesystem::path game = add_game();
               std::filesystem::remove(game / "mods" / "configs" / "murv" / "config.json");
-              EXPECT_EQ(call(driver, "open_bind"),
-                        test::rejected(std::string(NO_INGEST_KEY_TEXT)));
+              EXPECT_EQ(call(driver, "open_bind"), test::rejected(std::string(NO_INGEST_KEY_TEXT)));
               EXPECT_TRUE(opened_urls().empty());
               expect_no_status_event(driver, "after the refusals");
             }),

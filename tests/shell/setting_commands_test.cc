@@ -66,12 +66,11 @@ TEST_F(SettingCommands, TheThreePlainChoicesSetTheirKeyAlone) {
               std::size_t events = 0;
               for (const Case& c : cases) {
                 for (const bool enabled : {true, false, true}) {
-                  const std::string context =
-                      std::string(c.command) + (enabled ? " on" : " off");
+                  const std::string context = std::string(c.command) + (enabled ? " on" : " off");
                   Settings expected = load_settings();
                   expected.*c.key = enabled;
-                  const json outcome = call(driver, c.command,
-                                            enabled ? "{ enabled: true }" : "{ enabled: false }");
+                  const json outcome =
+                      call(driver, c.command, enabled ? "{ enabled: true }" : "{ enabled: false }");
                   expect_status_of_settings(outcome, context);
                   EXPECT_EQ(load_settings(), expected) << context;
                   // The refresh sent the record as "status" before it answered.
@@ -131,8 +130,7 @@ TEST_F(SettingCommands, AutostartOffWithoutStartInTrayTakesTheIconAway) {
   EXPECT_EQ(run_app([&](AppDriver& driver) {
               ASSERT_EQ(call(driver, "set_autostart", "{ enabled: true }").at(0), "resolved");
               ASSERT_TRUE(wait_for_tray(true));
-              ASSERT_EQ(call(driver, "set_start_in_tray", "{ enabled: false }").at(0),
-                        "resolved");
+              ASSERT_EQ(call(driver, "set_start_in_tray", "{ enabled: false }").at(0), "resolved");
               // autostart is still on: the icon stays while startInTray is stored off.
               EXPECT_FALSE(load_settings().startInTray);
               EXPECT_TRUE(tray_icon_shown());

@@ -87,9 +87,10 @@ class ShellAppTest : public TempDirTest {
     const TestPage page = standard_test_page();
     return run_with_driver(std::move(builder).build(test_context(page)), [&](AppDriver& driver) {
       ASSERT_TRUE(driver.wait_for_page());
-      ASSERT_TRUE(driver.js("window.statuses = [];"
-                            "await nativeBridge.event.listen('status', (e) => "
-                            "statuses.push(e.payload));"));
+      ASSERT_TRUE(
+          driver.js("window.statuses = [];"
+                    "await nativeBridge.event.listen('status', (e) => "
+                    "statuses.push(e.payload));"));
       body(driver);
     });
   }
@@ -117,9 +118,7 @@ class ShellAppTest : public TempDirTest {
   }
 
   // The settings file's bytes, or none.
-  static std::optional<std::string> settings_file() {
-    return read_utf8_file(settings_path());
-  }
+  static std::optional<std::string> settings_file() { return read_utf8_file(settings_path()); }
 
   std::vector<std::string> opened_urls() {
     std::lock_guard lock(opened_mutex_);

@@ -24,7 +24,8 @@ class UpdateCommands : public test::ShellAppTest {
  protected:
   [[nodiscard]] std::size_t requests_to(const std::string& path) const {
     const std::vector<test::RecordedRequest> requests = site_.requests();
-    return static_cast<std::size_t>(std::ranges::count(requests, path, &test::RecordedRequest::path));
+    return static_cast<std::size_t>(
+        std::ranges::count(requests, path, &test::RecordedRequest::path));
   }
 };
 
@@ -90,14 +91,13 @@ TEST_F(UpdateCommands, InstallAppUpdateIsGatedByTheSitesOffer) {
     test::ScriptedReply latest;
     json outcome;  // null: resolved with a Status
   };
-  const std::string not_newer =
-      R"({"version":")" + std::string(APP_VERSION) + R"(","sha256":")" + std::string(64, 'e') +
-      R"(","size":0})";
-  const std::string newer = R"({"version":"0.3.9","sha256":")" + std::string(64, 'e') +
-                            R"(","size":0})";
+  const std::string not_newer = R"({"version":")" + std::string(APP_VERSION) + R"(","sha256":")" +
+                                std::string(64, 'e') + R"(","size":0})";
+  const std::string newer =
+      R"({"version":"0.3.9","sha256":")" + std::string(64, 'e') + R"(","size":0})";
   const Case cases[] = {
       {"no updater block", test::json_reply(test::builtin_release()),
-       test::rejected(std::string(NO_APP_ON_SITE_TEXT))},
+       test::rejected(std::string(NO_UPDATER_TEXT))},
       {"site down", test::json_reply("", 503), test::rejected(site_answered_text(503))},
       {"not newer", test::json_reply(test::builtin_release(not_newer)), nullptr},
       // The download fails, so nothing is replaced and the application goes on.
