@@ -94,7 +94,11 @@ class AppProcess {
 // sets on each.
 class XWindows {
  public:
-  XWindows() : display_(XOpenDisplay(nullptr)) {}
+  // The windows of a running process come and go while they are looked at: an X error for a
+  // window that has just gone is no failure, and Xlib's own handler would end the test.
+  XWindows() : display_(XOpenDisplay(nullptr)) {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
   ~XWindows() {
     if (display_ != nullptr) {
       XCloseDisplay(display_);

@@ -11,6 +11,7 @@
 
 #include "engine/game/game_folder.h"
 #include "engine/site/site_api.h"
+#include "murv/build_config.h"
 #include "tests/shell/shell_app.h"
 #include "tests/support/sleeping_process.h"
 
