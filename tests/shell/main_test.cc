@@ -31,19 +31,9 @@ constexpr std::chrono::seconds EXIT_BOUND{30};
 class Executable : public test::TempDirTest {
  protected:
   Executable() {
-    machine_.set_env("APPDATA", std::nullopt);
-    machine_.set_env("LOCALAPPDATA", std::nullopt);
-    machine_.set_env("XDG_CONFIG_HOME", (temp_ / "config").string());
-    machine_.set_env("XDG_DATA_HOME", (temp_ / "data").string());
-    machine_.set_env("XDG_CACHE_HOME", (temp_ / "cache").string());
-    machine_.set_env("MURV_API_BASE", site_.base());
-    site_.on(test::LATEST_PATH, test::json_reply(test::builtin_release()));
-    site_.on(test::LINK_PATH, test::json_reply(R"({"linked":true,"modSeenSec":42})"));
+    test::set_up_scratch_pc(machine_, temp_, site_);
     // A game where the search finds it, so that no refresh shows the window for a missing one.
-    const std::filesystem::path root = machine_.add_drive('g') / "Games" / "World_of_Tanks_EU";
-    test::write_game_root(root, test::GAME_VERSION);
-    test::write_file(root / "mods" / "configs" / "murv" / "config.json",
-                     R"({"ingestKey":"key-1"})");
+    test::add_game_on_drive(machine_, "key-1");
   }
 
   void SetUp() override {
@@ -104,10 +94,13 @@ class Executable : public test::TempDirTest {
 };
 
 TEST_F(Executable, StartsWithItsWindowAndThePageGetsAStatus) {
+  // An entry left from a run with autostart on: with the flag off the start-up removes it.
+  const std::filesystem::path entry = temp_.write("config/autostart/murv-updater.desktop", "x");
   const auto app = start();
   EXPECT_TRUE(wait_for_window(*app, true));
   EXPECT_TRUE(wait_for_page_status());
   EXPECT_TRUE(test::registered_items().empty()) << "a tray icon with both flags off";
+  EXPECT_FALSE(std::filesystem::exists(entry));
   EXPECT_TRUE(app->running());
 }
 

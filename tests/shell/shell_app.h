@@ -47,26 +47,37 @@ inline nlohmann::json rejected(std::string text) {
   return nlohmann::json{"rejected", std::move(text)};
 }
 
+// Points the settings, the autostart folder, the web view's data and the site requests of this
+// process (and of the processes it starts) at a temporary PC, and scripts the site's answers for
+// the built-in release and a linked account.
+inline void set_up_scratch_pc(WineMachine& machine, const TempDir& temp, LoopbackSite& site) {
+  machine.set_env("APPDATA", std::nullopt);
+  machine.set_env("LOCALAPPDATA", std::nullopt);
+  machine.set_env("XDG_CONFIG_HOME", (temp / "config").string());
+  machine.set_env("XDG_DATA_HOME", (temp / "data").string());
+  machine.set_env("XDG_CACHE_HOME", (temp / "cache").string());
+  machine.set_env("MURV_API_BASE", site.base());
+  site.on(LATEST_PATH, json_reply(builtin_release()));
+  site.on(LINK_PATH, json_reply(R"({"linked":true,"modSeenSec":42})"));
+}
+
+// A game root on drive G: with the mod's configuration holding `ingest_key`, where the game
+// search finds it.
+inline std::filesystem::path add_game_on_drive(const WineMachine& machine,
+                                               const std::string& ingest_key) {
+  const std::filesystem::path root = machine.add_drive('g') / "Games" / "World_of_Tanks_EU";
+  write_game_root(root, GAME_VERSION);
+  write_file(root / "mods" / "configs" / "murv" / "config.json",
+             nlohmann::json{{"ingestKey", ingest_key}}.dump());
+  return root;
+}
+
 class ShellAppTest : public TempDirTest {
  protected:
-  ShellAppTest() {
-    machine_.set_env("APPDATA", std::nullopt);
-    machine_.set_env("LOCALAPPDATA", std::nullopt);
-    machine_.set_env("XDG_CONFIG_HOME", (temp_ / "config").string());
-    machine_.set_env("XDG_DATA_HOME", (temp_ / "data").string());
-    machine_.set_env("XDG_CACHE_HOME", (temp_ / "cache").string());
-    machine_.set_env("MURV_API_BASE", site_.base());
-    site_.on(LATEST_PATH, json_reply(builtin_release()));
-    site_.on(LINK_PATH, json_reply(R"({"linked":true,"modSeenSec":42})"));
-  }
+  ShellAppTest() { set_up_scratch_pc(machine_, temp_, site_); }
 
-  // A game root with the mod's configuration holding `ingest_key`, where the search finds it.
   std::filesystem::path add_game(const std::string& ingest_key = "key-1") {
-    const std::filesystem::path root = machine_.add_drive('g') / "Games" / "World_of_Tanks_EU";
-    write_game_root(root, GAME_VERSION);
-    write_file(root / "mods" / "configs" / "murv" / "config.json",
-               nlohmann::json{{"ingestKey", ingest_key}}.dump());
-    return root;
+    return add_game_on_drive(machine_, ingest_key);
   }
 
   // Runs the application with the shell's state and dispatcher (no setup hook, so no loop and no
