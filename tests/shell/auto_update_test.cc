@@ -159,7 +159,7 @@ TEST_F(AutoUpdate, ReportsTheLastFailingStep) {
 }
 
 TEST_F(AutoUpdate, ReportsAMissingUpdaterBlockAtTheSecondFetchAndKeepsRunning) {
-  offer_mod(*BUILTIN_MOD_VERSION, offer_executable("0.3.2"));
+  offer_builtin_mod(offer_executable("0.3.2"));
   // The check sees the offer; while its link-status request waits, the site withdraws the
   // updater block, so the self-update step's own fetch finds none.
   test::ScriptedReply slow_link = test::json_reply(R"({"linked":true})");
@@ -169,8 +169,7 @@ TEST_F(AutoUpdate, ReportsAMissingUpdaterBlockAtTheSecondFetchAndKeepsRunning) {
   run([&](AppDriver& driver) {
     std::thread withdraw([&] {
       EXPECT_TRUE(test::wait_for([&] { return requests_to(test::LINK_PATH) == 1; }));
-      site_.on(test::LATEST_PATH,
-               test::json_reply(test::release_json(*BUILTIN_MOD_VERSION, *BUILTIN_MOD_SHA256, 0)));
+      offer_builtin_mod();
     });
     const Status status = refresh(driver);
     withdraw.join();
@@ -187,7 +186,7 @@ TEST_F(AutoUpdate, SwapsInTheSiteExecutableStartsItAndAsksToExit) {
   for (const bool hidden : {false, true}) {
     SCOPED_TRACE(hidden ? "window hidden" : "window shown");
     std::filesystem::remove(started_record());
-    offer_mod(*BUILTIN_MOD_VERSION, offer_executable("0.3.2"));
+    offer_builtin_mod(offer_executable("0.3.2"));
     install_game(auto_update_on());
     const std::size_t toasts_before = test::toast_bodies().size();
     const int code = run([&](AppDriver& driver) {

@@ -103,7 +103,7 @@ class ShellApp : public TempDirTest {
     machine_.set_env("XDG_DATA_HOME", (temp_ / "data").string());
     machine_.set_env("LOCALAPPDATA", std::nullopt);
     machine_.set_env("MURV_API_BASE", site_.base());
-    site_.on(LATEST_PATH, json_reply(release_json(*BUILTIN_MOD_VERSION, *BUILTIN_MOD_SHA256, 0)));
+    offer_builtin_mod();
     site_.on(LINK_PATH, json_reply(R"({"linked":true,"modSeenSec":42})"));
     write_file(exe_, "the running version");
   }
@@ -146,6 +146,12 @@ class ShellApp : public TempDirTest {
     download.body = package;
     download.content_type = "application/octet-stream";
     site_.on(DOWNLOAD_PATH, download);
+  }
+
+  // The site offers the release that the executable carries, which the game folder holds.
+  void offer_builtin_mod(const std::string& updater = "null") {
+    site_.on(LATEST_PATH,
+             json_reply(release_json(*BUILTIN_MOD_VERSION, *BUILTIN_MOD_SHA256, 0, updater)));
   }
 
   // An updater block for `version` whose executable, when started, writes its arguments (one a

@@ -118,8 +118,7 @@ TEST_F(TrayStatus, ShowsTheBadgeWhilePendingAndTheDefaultIconAfter) {
     save_pixels("shell-tray-pending.png", item_pixels(item));
 
     // The update is gone: the same item goes back to the default icon and "Murv".
-    site_.on(test::LATEST_PATH,
-             test::json_reply(test::release_json(*BUILTIN_MOD_VERSION, *BUILTIN_MOD_SHA256, 0)));
+    offer_builtin_mod();
     EXPECT_EQ(refresh(driver).state, "ok");
     EXPECT_EQ(test::registered_items(), std::vector<std::string>{item});
     EXPECT_EQ(test::item_tooltip(item).value_or(""), "Murv");
