@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/tray_icon.h"
-#include "tests/shell/shell_app.h"
+#include "tests/shell/command_app.h"
 
 namespace murv::shell {
 namespace {

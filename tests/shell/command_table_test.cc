@@ -8,7 +8,7 @@
 #include <string>
 
 #include "desktop/command.h"
-#include "tests/shell/shell_app.h"
+#include "tests/shell/command_app.h"
 
 namespace murv::shell {
 namespace {

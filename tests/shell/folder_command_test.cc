@@ -11,7 +11,7 @@
 #include "engine/game/game_folder.h"
 #include "engine/game/game_root.h"
 #include "tests/desktop/folder_dialog_driver.h"
-#include "tests/shell/shell_app.h"
+#include "tests/shell/command_app.h"
 
 namespace murv::shell {
 namespace {

@@ -20,7 +20,7 @@
 #include "tests/desktop/app_driver.h"
 #include "tests/desktop/tray_probe.h"
 #include "tests/shell/app_process.h"
-#include "tests/shell/shell_app.h"
+#include "tests/shell/command_app.h"
 #include "tests/support/bus_service.h"
 
 namespace murv::shell {

@@ -10,7 +10,7 @@
 
 #include "engine/game/game_folder.h"
 #include "murv/build_config.h"
-#include "tests/shell/shell_app.h"
+#include "tests/shell/command_app.h"
 
 namespace murv::shell {
 namespace {

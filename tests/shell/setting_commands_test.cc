@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/desktop/tray_probe.h"
-#include "tests/shell/shell_app.h"
+#include "tests/shell/command_app.h"
 #include "tests/support/bus_service.h"
 
 namespace murv::shell {

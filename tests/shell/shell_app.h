@@ -2,147 +2,233 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "base/file_text.h"
+#include "base/digest.h"
 #include "desktop/application.h"
+#include "engine/game/game_folder.h"
 #include "engine/packages/builtin_packages.h"
+#include "engine/packages/mod_install.h"
+#include "engine/self_update/executable_swap.h"
 #include "engine/status/settings.h"
-#include "shell/app_run.h"
-#include "shell/command_table.h"
+#include "engine/status/settings_store.h"
+#include "shell/cell_registration.h"
+#include "shell/facilities.h"
+#include "shell/status_refresh.h"
 #include "tests/desktop/app_driver.h"
 #include "tests/desktop/test_app.h"
+#include "tests/desktop/tray_probe.h"
+#include "tests/support/bus_service.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine_machine.h"
+#include "tests/support/zip_fixture.h"
 
-// The shell's commands in the running application: the shell's state and dispatcher around the
-// tests' page, on a PC in a temporary folder (settings, the autostart folder, a Wine prefix with
-// the game on drive G:), with the site on the loopback address.
+// The running application as the shell's tests build it: the real window with a page that
+// records the events it hears, the four cells, the engine's services with a stand-in executable,
+// the site on the loopback address, a game folder below a temporary folder, and the fake
+// notification server and tray watcher on the test's private bus.
 namespace murv::test {
+
+using namespace std::chrono_literals;
 
 inline constexpr char LATEST_PATH[] = "/api/client-mod/latest";
 inline constexpr char LINK_PATH[] = "/api/client-mod/link-status";
-inline constexpr char UPDATER_DOWNLOAD_PATH[] = "/api/client-mod/updater/download";
+inline constexpr char DOWNLOAD_PATH[] = "/api/client-mod/download";
+inline constexpr char UPDATER_PATH[] = "/api/client-mod/updater/download";
+inline constexpr char STREAM_PATH[] = "/api/client-mod/stream-health";
 inline constexpr char GAME_VERSION[] = "1.22.0.1";
+inline constexpr char NOTIFICATIONS_NAME[] = "org.freedesktop.Notifications";
 
-// The site's record of the release that the executable carries, with the updater block given.
-inline std::string builtin_release(const std::string& updater = "null") {
-  return R"({"version":")" + *BUILTIN_MOD_VERSION + R"(","sha256":")" + *BUILTIN_MOD_SHA256 +
-         R"(","size":0,"sizeLabel":"12 KB","updater":)" + updater + "}";
+// Long for a loopback exchange; only a broken test waits for them.
+inline const shell::RefreshLimits TEST_LIMITS{{5s, 5s}, 5s, 5s};
+
+// The page listens to every event the shell sends, and to "test-mark", which a test sends after
+// the shell's own events to know that the page has heard everything before it.
+inline TestPage listening_page() {
+  TestPage page = standard_test_page();
+  page.add("/main.js",
+           "window.heard = [];\n"
+           "Promise.all(['status', 'stream', 'play-bell', 'test-mark'].map((name) =>\n"
+           "  nativeBridge.event.listen(name, (e) => window.heard.push(e))))\n"
+           "  .then(() => { window.testReady = true; });\n");
+  return page;
 }
 
-// The outcome of one page call: ["resolved", value] or ["rejected", text].
-inline nlohmann::json resolved(nlohmann::json value) {
-  return nlohmann::json{"resolved", std::move(value)};
-}
-inline nlohmann::json rejected(std::string text) {
-  return nlohmann::json{"rejected", std::move(text)};
-}
-
-// Points the settings, the autostart folder, the web view's data and the site requests of this
-// process (and of the processes it starts) at a temporary PC, and scripts the site's answers for
-// the built-in release and a linked account.
-inline void set_up_scratch_pc(WineMachine& machine, const TempDir& temp, LoopbackSite& site) {
-  machine.set_env("APPDATA", std::nullopt);
-  machine.set_env("LOCALAPPDATA", std::nullopt);
-  machine.set_env("XDG_CONFIG_HOME", (temp / "config").string());
-  machine.set_env("XDG_DATA_HOME", (temp / "data").string());
-  machine.set_env("XDG_CACHE_HOME", (temp / "cache").string());
-  machine.set_env("MURV_API_BASE", site.base());
-  site.on(LATEST_PATH, json_reply(builtin_release()));
-  site.on(LINK_PATH, json_reply(R"({"linked":true,"modSeenSec":42})"));
+// The notifications that the fake server has received, oldest first.
+inline nlohmann::json notification_records() {
+  Result<GVariant*> reply = bus_call(NOTIFICATIONS_NAME, "/org/freedesktop/Notifications",
+                                     "org.murv.test.NotificationLog", "Records", nullptr);
+  if (!reply) {
+    return nlohmann::json::array();
+  }
+  const gchar* text = nullptr;
+  g_variant_get(*reply, "(&s)", &text);
+  nlohmann::json records = nlohmann::json::parse(text);
+  g_variant_unref(*reply);
+  return records;
 }
 
-// A game root on drive G: with the mod's configuration holding `ingest_key`, where the game
-// search finds it.
-inline std::filesystem::path add_game_on_drive(const WineMachine& machine,
-                                               const std::string& ingest_key) {
-  const std::filesystem::path root = machine.add_drive('g') / "Games" / "World_of_Tanks_EU";
-  write_game_root(root, GAME_VERSION);
-  write_file(root / "mods" / "configs" / "murv" / "config.json",
-             nlohmann::json{{"ingestKey", ingest_key}}.dump());
-  return root;
+// The bodies of the notifications received so far.
+inline std::vector<std::string> toast_bodies() {
+  std::vector<std::string> bodies;
+  for (const nlohmann::json& record : notification_records()) {
+    bodies.push_back(record.value("body", ""));
+  }
+  return bodies;
 }
 
-class ShellAppTest : public TempDirTest {
+// The site's record of a release, with the given updater block (JSON, "null" for none).
+inline std::string release_json(const std::string& version, const std::string& sha256,
+                                std::size_t size, const std::string& updater = "null") {
+  return R"({"version":")" + version + R"(","sha256":")" + sha256 + R"(","size":)" +
+         std::to_string(size) + R"(,"sizeLabel":"12 KB","updater":)" + updater + "}";
+}
+
+inline std::string builtin_mod() {
+  return {BUILTIN_MOD_PACKAGE.begin(), BUILTIN_MOD_PACKAGE.end()};
+}
+
+class ShellApp : public TempDirTest {
  protected:
-  ShellAppTest() { set_up_scratch_pc(machine_, temp_, site_); }
-
-  std::filesystem::path add_game(const std::string& ingest_key = "key-1") {
-    return add_game_on_drive(machine_, ingest_key);
+  ShellApp() {
+    machine_.set_env("XDG_CONFIG_HOME", (temp_ / "config").string());
+    machine_.set_env("XDG_DATA_HOME", (temp_ / "data").string());
+    machine_.set_env("LOCALAPPDATA", std::nullopt);
+    machine_.set_env("MURV_API_BASE", site_.base());
+    offer_builtin_mod();
+    site_.on(LINK_PATH, json_reply(R"({"linked":true,"modSeenSec":42})"));
+    write_file(exe_, "the running version");
   }
 
-  // Runs the application with the shell's state and dispatcher (no setup hook, so no loop and no
-  // start-up refresh) until `body` returns; `body` runs once the page is ready and records every
-  // "status" event in window.statuses. Gives the exit code.
-  int run_app(const std::function<void(AppDriver&)>& body) {
+  void SetUp() override {
+    Result<BusService> server =
+        BusService::start("fake_notification_server.py", NOTIFICATIONS_NAME, {"record"});
+    ASSERT_TRUE(server) << server.error();
+    notifications_.emplace(std::move(*server));
+    Result<BusService> watcher = BusService::start(FAKE_WATCHER, WATCHER_NAME);
+    ASSERT_TRUE(watcher) << watcher.error();
+    watcher_.emplace(std::move(*watcher));
+  }
+
+  // A game folder with the built-in mod (and, unless told, Gameface) installed and the mod's
+  // key, known to the settings; the other settings as given.
+  void install_game(Settings settings = Settings{}, bool with_gameface = true) {
+    write_game_root(game_, GAME_VERSION);
+    const std::filesystem::path mods = game_ / "mods" / GAME_VERSION;
+    write_file(mods / "com.murv.client.wotmod", builtin_mod());
+    if (with_gameface) {
+      write_file(mods / "net.openwg.gameface_1.2.2.wotmod",
+                 std::string(BUILTIN_GAMEFACE_PACKAGE.begin(), BUILTIN_GAMEFACE_PACKAGE.end()));
+    }
+    write_file(game_ / "mods" / "configs" / "murv" / "config.json", R"({"ingestKey":"key-1"})");
+    settings.gamePath = display_path(game_);
+    ASSERT_TRUE(save_settings(settings));
+  }
+
+  std::filesystem::path installed_mod() const {
+    return game_ / "mods" / GAME_VERSION / "com.murv.client.wotmod";
+  }
+
+  // The site offers the mod `version` as a package of that version, with the updater block.
+  void offer_mod(const std::string& version, const std::string& updater = "null") {
+    const std::string package = package_of("com.murv.client", version);
+    site_.on(LATEST_PATH,
+             json_reply(release_json(version, sha256_hex(package), package.size(), updater)));
+    ScriptedReply download;
+    download.body = package;
+    download.content_type = "application/octet-stream";
+    site_.on(DOWNLOAD_PATH, download);
+  }
+
+  // The site offers the release that the executable carries, which the game folder holds.
+  void offer_builtin_mod(const std::string& updater = "null") {
+    site_.on(LATEST_PATH,
+             json_reply(release_json(*BUILTIN_MOD_VERSION, *BUILTIN_MOD_SHA256, 0, updater)));
+  }
+
+  // An updater block for `version` whose executable, when started, writes its arguments (one a
+  // line, after the line "started") to started_record(). The site serves that executable.
+  std::string offer_executable(const std::string& version) {
+    const std::string script =
+        "#!/bin/sh\n{ echo started; for a in \"$@\"; do echo \"$a\"; "
+        "done; } > '" +
+        started_record().string() + "'\n";
+    ScriptedReply download;
+    download.body = script;
+    download.content_type = "application/octet-stream";
+    site_.on(UPDATER_PATH, download);
+    return R"({"version":")" + version + R"(","sha256":")" + sha256_hex(script) + R"(","size":)" +
+           std::to_string(script.size()) + "}";
+  }
+  std::filesystem::path started_record() const { return temp_ / "started.txt"; }
+
+  std::size_t requests_to(const std::string& path) const {
+    std::size_t count = 0;
+    for (const RecordedRequest& request : site_.requests()) {
+      count += request.path == path ? 1 : 0;
+    }
+    return count;
+  }
+
+  // Builds the application as start-up does (the cells seeded from the settings file), waits for
+  // its page, runs `body` on a driver thread and gives the run loop's exit code.
+  int run(const std::function<void(AppDriver&)>& body) {
     desktop::Builder builder;
-    shell::register_state(builder, load_settings().lastNotified);
-    builder.invoke_handler(shell::invoke_handler);
-    builder.url_opener([this](const std::string& url) -> Result<void> {
-      std::lock_guard lock(opened_mutex_);
-      opened_.push_back(url);
-      if (opener_failure_) {
-        return fail(*opener_failure_);
-      }
-      return {};
-    });
-    const TestPage page = standard_test_page();
-    return run_with_driver(std::move(builder).build(test_context(page)), [&](AppDriver& driver) {
+    shell::manage_cells(builder, load_settings().lastNotified);
+    builder.manage<SettingsStore>();
+    builder.manage<ModInstaller>(ModInstallerOptions{5s, 5s});
+    builder.manage<AppUpdater>(
+        AppUpdaterOptions{[exe = exe_]() -> Result<std::filesystem::path> { return exe; }, [] {}});
+    shell::register_facilities(builder);
+    return run_with_driver(std::move(builder).build(test_context(page_)), [&](AppDriver& driver) {
       ASSERT_TRUE(driver.wait_for_page());
-      ASSERT_TRUE(
-          driver.js("window.statuses = [];"
-                    "await nativeBridge.event.listen('status', (e) => "
-                    "statuses.push(e.payload));"));
       body(driver);
     });
   }
 
-  // One call from the page; `payload` is a JavaScript expression, none for no argument.
-  static nlohmann::json call(const AppDriver& driver, const std::string& name,
-                             const std::optional<std::string>& payload = std::nullopt) {
-    Result<nlohmann::json> outcome = driver.js(
-        "try { return ['resolved', await nativeBridge.core.invoke(" + nlohmann::json(name).dump() +
-        (payload ? ", " + *payload : "") + ")]; } catch (e) { return ['rejected', e]; }");
-    return outcome ? *outcome : nlohmann::json{"no answer", outcome.error()};
+  static Status refresh(const AppDriver& driver) {
+    return shell::refresh_status(driver.app(), TEST_LIMITS);
   }
 
-  // The "status" events that the page has received so far.
-  static nlohmann::json statuses(const AppDriver& driver) {
-    Result<nlohmann::json> list = driver.js("return window.statuses;");
-    return list ? *list : nlohmann::json();
+  static void hide_window(const AppDriver& driver) { ASSERT_TRUE(driver.main_window().hide()); }
+
+  // The payloads of the events `name` that the page has heard, after everything sent before
+  // this call has arrived.
+  std::vector<nlohmann::json> heard(const AppDriver& driver, const std::string& name) {
+    const std::string mark = std::to_string(++marks_);
+    EXPECT_TRUE(driver.app().emit("test-mark", mark));
+    EXPECT_TRUE(
+        driver.wait_until("return window.heard.some((e) => e.event === 'test-mark' && "
+                          "e.payload === '" +
+                          mark + "');"));
+    std::vector<nlohmann::json> payloads;
+    const Result<nlohmann::json> all =
+        driver.js("return window.heard.filter((e) => e.event === '" + name + "');");
+    EXPECT_TRUE(all) << all.error();
+    if (all) {
+      for (const nlohmann::json& event : *all) {
+        payloads.push_back(event.value("payload", nlohmann::json()));
+      }
+    }
+    return payloads;
   }
 
-  // Whether no "status" came since the page started listening: a get_status afterwards sends
-  // exactly one, which arrives after any event that an earlier call could have sent.
-  static void expect_no_status_event(const AppDriver& driver, const std::string& context) {
-    EXPECT_EQ(call(driver, "get_status").at(0), "resolved") << context;
-    EXPECT_EQ(statuses(driver).size(), 1U) << context;
-  }
-
-  // The settings file's bytes, or none.
-  static std::optional<std::string> settings_file() { return read_utf8_file(settings_path()); }
-
-  std::vector<std::string> opened_urls() {
-    std::lock_guard lock(opened_mutex_);
-    return opened_;
-  }
-
+  int marks_ = 0;
   WineMachine machine_{temp_.path()};
   LoopbackSite site_;
-  std::optional<std::string> opener_failure_;
-
- private:
-  std::mutex opened_mutex_;
-  std::vector<std::string> opened_;
+  std::optional<BusService> notifications_;
+  std::optional<BusService> watcher_;
+  const TestPage page_ = listening_page();
+  const std::filesystem::path game_ = temp_ / "Games" / "World_of_Tanks";
+  const std::filesystem::path exe_ = temp_ / "app" / "murv-updater";
 };
 
 }  // namespace murv::test

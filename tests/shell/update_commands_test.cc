@@ -12,7 +12,7 @@
 #include "engine/game/game_folder.h"
 #include "engine/site/site_api.h"
 #include "murv/build_config.h"
-#include "tests/shell/shell_app.h"
+#include "tests/shell/command_app.h"
 #include "tests/support/sleeping_process.h"
 
 namespace murv::shell {
@@ -109,18 +109,18 @@ TEST_F(UpdateCommands, InstallAppUpdateIsGatedByTheSitesOffer) {
               std::size_t events = 0;
               for (const Case& c : cases) {
                 site_.on(test::LATEST_PATH, c.latest);
-                const std::size_t downloads = requests_to(test::UPDATER_DOWNLOAD_PATH);
+                const std::size_t downloads = requests_to(test::UPDATER_PATH);
                 const json outcome = call(driver, "install_app_update");
                 if (c.outcome.is_null()) {
                   ASSERT_EQ(outcome.at(0), "resolved") << c.name << ": " << outcome;
-                  EXPECT_EQ(requests_to(test::UPDATER_DOWNLOAD_PATH), downloads) << c.name;
+                  EXPECT_EQ(requests_to(test::UPDATER_PATH), downloads) << c.name;
                   ++events;
                 } else {
                   EXPECT_EQ(outcome, c.outcome) << c.name;
                 }
                 EXPECT_EQ(statuses(driver).size(), events) << c.name;
               }
-              EXPECT_EQ(requests_to(test::UPDATER_DOWNLOAD_PATH), 1U);
+              EXPECT_EQ(requests_to(test::UPDATER_PATH), 1U);
             }),
             0);
 }
