@@ -185,8 +185,8 @@ class ShellApp : public TempDirTest {
     shell::manage_cells(builder, load_settings().lastNotified);
     builder.manage<SettingsStore>();
     builder.manage<ModInstaller>(ModInstallerOptions{5s, 5s});
-    builder.manage<AppUpdater>(
-        AppUpdaterOptions{[exe = exe_]() -> Result<std::filesystem::path> { return exe; }, [] {}});
+    builder.manage<AppUpdater>(AppUpdaterOptions{
+        [exe = exe_]() -> Result<std::filesystem::path> { return exe; }, [](std::stop_token) {}});
     shell::register_facilities(builder);
     return run_with_driver(std::move(builder).build(test_context(page_)), [&](AppDriver& driver) {
       ASSERT_TRUE(driver.wait_for_page());
