@@ -1,28 +1,13 @@
 #include "shell/status_refresh.h"
 
-#include <string>
-#include <utility>
-
 #include "shell/app_status_host.h"
 #include "shell/auto_update.h"
 #include "shell/main_window.h"
+#include "shell/record_event.h"
 #include "shell/tray_status.h"
 #include "shell/update_toast.h"
 
 namespace murv::shell {
-namespace {
-
-// The record as the event "status" to every window; a failure to write or send it is dropped.
-void emit_status(const desktop::AppHandle& app, const Status& status) {
-  std::string json;
-  json.reserve(128);
-  if (!serialize_status(status, json)) {
-    return;
-  }
-  (void)app.emit_json(STATUS_EVENT, std::move(json));
-}
-
-}  // namespace
 
 Status refresh_status(const desktop::AppHandle& app, const RefreshLimits& limits) {
   AppStatusHost host(app);
@@ -36,7 +21,7 @@ Status refresh_status(const desktop::AppHandle& app, const RefreshLimits& limits
   if (status.state == "need-folder" && !is_main_window_visible(app)) {
     show_main_window(app);
   }
-  emit_status(app, status);
+  emit_record(app, STATUS_EVENT, status, serialize_status);
   return status;
 }
 

@@ -9,20 +9,11 @@
 #include "engine/status/settings.h"
 #include "shell/bell.h"
 #include "shell/managed_state.h"
+#include "shell/record_event.h"
 #include "shell/toasts.h"
 
 namespace murv::shell {
 namespace {
-
-// The snapshot as the event "stream"; a failure to write or send it is dropped.
-void emit_snapshot(const desktop::AppHandle& app, const StreamSnapshot& snapshot) {
-  std::string json;
-  json.reserve(128);
-  if (!serialize_stream_snapshot(snapshot, json)) {
-    return;
-  }
-  (void)app.emit_json(STREAM_EVENT, std::move(json));
-}
 
 // Stores the pass's alarm in HealthGate and tells whether it has just come up. No answer (and so
 // no toast) while the gate's lock is poisoned.
@@ -98,7 +89,7 @@ void stream_health_pass(const desktop::AppHandle& app, std::chrono::milliseconds
   if (StreamCell* cell = app.state<StreamCell>()) {
     (void)cell->store(snapshot);
   }
-  emit_snapshot(app, snapshot);
+  emit_record(app, STREAM_EVENT, snapshot, serialize_stream_snapshot);
   if (!alarm_came_up(app, snapshot.alarm)) {
     return;
   }

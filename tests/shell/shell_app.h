@@ -23,6 +23,7 @@
 #include "shell/facilities.h"
 #include "shell/status_refresh.h"
 #include "tests/desktop/app_driver.h"
+#include "tests/desktop/notification_probe.h"
 #include "tests/desktop/test_app.h"
 #include "tests/desktop/tray_probe.h"
 #include "tests/support/bus_service.h"
@@ -45,7 +46,6 @@ inline constexpr char DOWNLOAD_PATH[] = "/api/client-mod/download";
 inline constexpr char UPDATER_PATH[] = "/api/client-mod/updater/download";
 inline constexpr char STREAM_PATH[] = "/api/client-mod/stream-health";
 inline constexpr char GAME_VERSION[] = "1.22.0.1";
-inline constexpr char NOTIFICATIONS_NAME[] = "org.freedesktop.Notifications";
 
 // Long for a loopback exchange; only a broken test waits for them.
 inline const shell::RefreshLimits TEST_LIMITS{{5s, 5s}, 5s, 5s};
@@ -60,20 +60,6 @@ inline TestPage listening_page() {
            "  nativeBridge.event.listen(name, (e) => window.heard.push(e))))\n"
            "  .then(() => { window.testReady = true; });\n");
   return page;
-}
-
-// The notifications that the fake server has received, oldest first.
-inline nlohmann::json notification_records() {
-  Result<GVariant*> reply = bus_call(NOTIFICATIONS_NAME, "/org/freedesktop/Notifications",
-                                     "org.murv.test.NotificationLog", "Records", nullptr);
-  if (!reply) {
-    return nlohmann::json::array();
-  }
-  const gchar* text = nullptr;
-  g_variant_get(*reply, "(&s)", &text);
-  nlohmann::json records = nlohmann::json::parse(text);
-  g_variant_unref(*reply);
-  return records;
 }
 
 // The bodies of the notifications received so far.
@@ -110,7 +96,7 @@ class ShellApp : public TempDirTest {
 
   void SetUp() override {
     Result<BusService> server =
-        BusService::start("fake_notification_server.py", NOTIFICATIONS_NAME, {"record"});
+        BusService::start(FAKE_NOTIFICATION_SERVER, NOTIFICATIONS_NAME, {"record"});
     ASSERT_TRUE(server) << server.error();
     notifications_.emplace(std::move(*server));
     Result<BusService> watcher = BusService::start(FAKE_WATCHER, WATCHER_NAME);

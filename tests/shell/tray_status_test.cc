@@ -17,28 +17,11 @@ namespace {
 
 using test::AppDriver;
 
-// The item's IconPixmap: its one image's pixels as the bus carries them (ARGB, network order).
+// The item's pixels as the bus carries them (ARGB, network order).
 std::vector<unsigned char> item_pixels(const std::string& item) {
-  std::vector<unsigned char> bytes;
-  Result<GVariant*> pixmaps = test::item_property(item, "IconPixmap");
-  if (!pixmaps) {
-    ADD_FAILURE() << pixmaps.error();
-    return bytes;
-  }
-  if (g_variant_n_children(*pixmaps) == 1) {
-    GVariant* first = g_variant_get_child_value(*pixmaps, 0);
-    GVariant* data = nullptr;
-    gint32 width = 0;
-    gint32 height = 0;
-    g_variant_get(first, "(ii@ay)", &width, &height, &data);
-    gsize size = 0;
-    const auto* raw = static_cast<const unsigned char*>(g_variant_get_fixed_array(data, &size, 1));
-    bytes.assign(raw, raw + size);
-    g_variant_unref(data);
-    g_variant_unref(first);
-  }
-  g_variant_unref(*pixmaps);
-  return bytes;
+  Result<test::ItemPixmap> pixmap = test::item_pixmap(item);
+  EXPECT_TRUE(pixmap) << pixmap.error();
+  return pixmap ? pixmap->argb : std::vector<unsigned char>{};
 }
 
 std::vector<unsigned char> badge_pixels() {
@@ -85,7 +68,16 @@ std::string only_item() {
   return items.empty() ? std::string() : items.front();
 }
 
-class TrayStatus : public test::ShellApp {};
+class TrayStatus : public test::ShellApp {
+ protected:
+  // The site offers the mod 0.3.1 to a game folder with 0.3.0, in tray mode.
+  void pending_update_in_tray_mode() {
+    offer_mod("0.3.1");
+    Settings settings;
+    settings.startInTray = true;
+    install_game(settings);
+  }
+};
 
 TEST(TrayStatusPending, AnyUpdateCounts) {
   struct Case {
@@ -106,10 +98,7 @@ TEST(TrayStatusPending, AnyUpdateCounts) {
 }
 
 TEST_F(TrayStatus, ShowsTheBadgeWhilePendingAndTheDefaultIconAfter) {
-  offer_mod("0.3.1");
-  Settings settings;
-  settings.startInTray = true;
-  install_game(settings);
+  pending_update_in_tray_mode();
   run([&](AppDriver& driver) {
     (void)refresh(driver);
     const std::string item = only_item();
@@ -129,14 +118,11 @@ TEST_F(TrayStatus, ShowsTheBadgeWhilePendingAndTheDefaultIconAfter) {
 
 // With neither launch at login nor tray mode the item leaves the bus, whatever is pending.
 TEST_F(TrayStatus, BothFlagsOffRemoveTheIcon) {
-  offer_mod("0.3.1");
-  Settings settings;
-  settings.startInTray = true;
-  install_game(settings);
+  pending_update_in_tray_mode();
   run([&](AppDriver& driver) {
     (void)refresh(driver);
     (void)only_item();
-    settings = load_settings();
+    Settings settings = load_settings();
     settings.startInTray = false;
     ASSERT_TRUE(save_settings(settings));
     const Status status = refresh(driver);
