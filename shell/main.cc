@@ -1,21 +1,13 @@
-// The executable's entry point: builds the application context around the page's files, builds
-// the application from it and runs its loop until the application ends.
+// The executable's entry point: runs the application around the page's built-in files with the
+// process's arguments, and ends the process with the application's exit code.
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "base/platform/system.h"
-#include "config/app_context.h"
-#include "desktop/application.h"
 #include "page/builtin_page_assets.h"
+#include "shell/app_run.h"
 
-int main() {
-  murv::platform::settle_local_time_zone();
-  murv::config::AppContext context =
-      murv::config::build_app_context(murv::page::builtin_page_assets());
-  murv::Result<murv::desktop::Application> app = murv::desktop::Builder().build(std::move(context));
-  if (!app) {
-    std::fprintf(stderr, "error while running Murv updater: %s\n", app.error().c_str());
-    return 101;
-  }
-  return app->run();
+int main(int argc, char** argv) {
+  return murv::shell::run(murv::page::builtin_page_assets(),
+                          std::vector<std::string>(argv, argv + argc));
 }

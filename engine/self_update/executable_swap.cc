@@ -1,7 +1,8 @@
 #include "engine/self_update/executable_swap.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -23,6 +24,13 @@ std::filesystem::path with_extension(std::filesystem::path path, const char* ext
 
 void remove_ignoring_errors(const std::filesystem::path& path) {
   std::ignore = platform::remove_file(path);
+}
+
+void pause_unless_stopped(std::stop_token stop, std::chrono::milliseconds pause) {
+  std::mutex mutex;
+  std::condition_variable_any woken;
+  std::unique_lock lock(mutex);
+  std::ignore = woken.wait_for(lock, stop, pause, [] { return false; });
 }
 
 }  // namespace
@@ -54,7 +62,7 @@ std::filesystem::path update_leftovers_dir() {
 AppUpdaterOptions default_app_updater_options() {
   return {
       .locate_exe = [] { return platform::current_exe_path(); },
-      .retry_pause = [] { std::this_thread::sleep_for(OLD_FILE_RETRY_PAUSE); },
+      .retry_pause = [](std::stop_token stop) { pause_unless_stopped(stop, OLD_FILE_RETRY_PAUSE); },
   };
 }
 
@@ -95,7 +103,7 @@ Result<void> AppUpdater::swap_and_start(std::span<const unsigned char> bytes, bo
   return {};
 }
 
-void AppUpdater::cleanup_update_leftovers() {
+void AppUpdater::cleanup_update_leftovers(std::stop_token stop) {
   if (const Result<std::filesystem::path> exe = options_.locate_exe()) {
     const UpdateFiles files = update_files(*exe);
     {
@@ -103,10 +111,10 @@ void AppUpdater::cleanup_update_leftovers() {
       remove_ignoring_errors(files.new_file);
     }
     for (int attempt = 0; attempt < OLD_FILE_ATTEMPTS; ++attempt) {
-      if (try_remove_old_file(files.old_file)) {
+      if (try_remove_old_file(files.old_file) || stop.stop_requested()) {
         break;
       }
-      options_.retry_pause();
+      options_.retry_pause(stop);
     }
   }
   const std::filesystem::path folder = update_leftovers_dir();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <stop_token>
 
 #include "base/result.h"
 
@@ -33,11 +34,12 @@ struct UpdateFiles {
 struct AppUpdaterOptions {
   // Where the running executable lies.
   std::function<Result<std::filesystem::path>()> locate_exe;
-  // The wait between two attempts to remove the old file while the previous process lets go.
-  std::function<void()> retry_pause;
+  // The wait between two attempts to remove the old file while the previous process lets go. It
+  // should end early once the token's stop is requested.
+  std::function<void(std::stop_token)> retry_pause;
 };
 
-// Production options: the platform's executable path and a pause of 500 ms.
+// Production options: the platform's executable path and a pause of 500 ms that a stop ends.
 [[nodiscard]] AppUpdaterOptions default_app_updater_options();
 
 // One per process, kept for its life. It serialises the swaps (the refresh and the command can
@@ -61,8 +63,10 @@ class AppUpdater {
 
   // Removes the new file, then the old file with up to 20 attempts (the process that was
   // replaced may still hold it), then the update files older versions left in
-  // update_leftovers_dir(). Every failure is ignored. Runs once at start on a thread of its own.
-  void cleanup_update_leftovers();
+  // update_leftovers_dir(). Every failure is ignored. Runs once at start beside the rest of the
+  // start-up. Once `stop` is requested no further attempt at the old file is made, so that an
+  // application that ends does not wait for the retries.
+  void cleanup_update_leftovers(std::stop_token stop = {});
 
  private:
   [[nodiscard]] Result<void> swap_and_start(std::span<const unsigned char> bytes,

@@ -22,6 +22,10 @@ const SiteEndpointInfo& endpoint_info(SiteEndpoint endpoint) {
   return LATEST_ENDPOINT;
 }
 
+std::string builtin_site_base() {
+  return "https://" + std::string(SITE_HOST);
+}
+
 std::string api_base() {
   if (std::optional<std::string> value = platform::env_text("MURV_API_BASE")) {
     const std::size_t end = value->find_last_not_of('/');
@@ -30,7 +34,7 @@ std::string api_base() {
       return *value;
     }
   }
-  return "https://" + std::string(SITE_HOST);
+  return builtin_site_base();
 }
 
 std::string user_agent() {

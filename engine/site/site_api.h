@@ -39,8 +39,12 @@ inline constexpr SiteEndpointInfo STREAM_HEALTH_ENDPOINT{
 
 [[nodiscard]] const SiteEndpointInfo& endpoint_info(SiteEndpoint endpoint);
 
+// The site's own address, "https://" + SITE_HOST: the base address of the requests when no
+// override is set, and the address of the site's pages that the application opens in the browser.
+[[nodiscard]] std::string builtin_site_base();
+
 // The site's base address: MURV_API_BASE, read anew at every call, with every "/" at its end
-// removed; "https://" + SITE_HOST when the variable is unset, not valid UTF-8, empty or nothing
+// removed; builtin_site_base() when the variable is unset, not valid UTF-8, empty or nothing
 // but "/". The value is not checked further: an address the client cannot use fails when sent.
 [[nodiscard]] std::string api_base();
 // "Murv-Updater/" followed by the application's version.

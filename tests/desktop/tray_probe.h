@@ -91,6 +91,30 @@ inline Result<std::string> item_tooltip(const std::string& item) {
   return text;
 }
 
+// The item's one image as its IconPixmap property carries it: the size and the pixels as 32-bit
+// ARGB values in network byte order. Empty pixels when the item shows no image or several.
+struct ItemPixmap {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> argb;
+};
+inline Result<ItemPixmap> item_pixmap(const std::string& item) {
+  GVariant* pixmaps = MURV_TRY(item_property(item, "IconPixmap"));
+  ItemPixmap pixmap;
+  if (g_variant_n_children(pixmaps) == 1) {
+    GVariant* first = g_variant_get_child_value(pixmaps, 0);
+    GVariant* data = nullptr;
+    g_variant_get(first, "(ii@ay)", &pixmap.width, &pixmap.height, &data);
+    gsize size = 0;
+    const auto* raw = static_cast<const unsigned char*>(g_variant_get_fixed_array(data, &size, 1));
+    pixmap.argb.assign(raw, raw + size);
+    g_variant_unref(data);
+    g_variant_unref(first);
+  }
+  g_variant_unref(pixmaps);
+  return pixmap;
+}
+
 struct MenuEntry {
   int id = 0;
   std::string label;

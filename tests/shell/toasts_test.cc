@@ -9,6 +9,7 @@
 #include "desktop/application.h"
 #include "shell/facilities.h"
 #include "tests/desktop/app_driver.h"
+#include "tests/desktop/notification_probe.h"
 #include "tests/desktop/test_app.h"
 #include "tests/desktop/tray_probe.h"
 #include "tests/support/bus_service.h"
@@ -19,17 +20,7 @@ namespace {
 using test::AppDriver;
 
 std::size_t recorded_count() {
-  Result<GVariant*> reply =
-      test::bus_call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                     "org.murv.test.NotificationLog", "Records", nullptr);
-  if (!reply) {
-    return 0;
-  }
-  const gchar* text = nullptr;
-  g_variant_get(*reply, "(&s)", &text);
-  const std::size_t count = nlohmann::json::parse(text).size();
-  g_variant_unref(*reply);
-  return count;
+  return test::notification_records().size();
 }
 
 TEST(ToastIfHidden, ToastsAndRingsOnlyWhileTheWindowIsHidden) {

@@ -9,6 +9,7 @@
 #include "desktop/application.h"
 #include "desktop/toast.h"
 #include "tests/desktop/app_driver.h"
+#include "tests/desktop/notification_probe.h"
 #include "tests/desktop/test_app.h"
 #include "tests/desktop/tray_probe.h"
 #include "tests/support/bus_service.h"
@@ -18,21 +19,8 @@ namespace {
 
 using test::AppDriver;
 
-constexpr const char* FAKE_SERVER = "fake_notification_server.py";
-constexpr const char* SERVER_NAME = "org.freedesktop.Notifications";
-
-nlohmann::json recorded_notifications() {
-  Result<GVariant*> reply = test::bus_call(SERVER_NAME, "/org/freedesktop/Notifications",
-                                           "org.murv.test.NotificationLog", "Records", nullptr);
-  if (!reply) {
-    return nlohmann::json::array();
-  }
-  const gchar* text = nullptr;
-  g_variant_get(*reply, "(&s)", &text);
-  nlohmann::json records = nlohmann::json::parse(text);
-  g_variant_unref(*reply);
-  return records;
-}
+constexpr const char* FAKE_SERVER = test::FAKE_NOTIFICATION_SERVER;
+constexpr const char* SERVER_NAME = test::NOTIFICATIONS_NAME;
 
 Toast silent_toast(const AppHandle& app, const std::string& body) {
   Toast toast(app);
@@ -49,7 +37,7 @@ TEST(Toast, ReachesTheServerWithTitleBodyAppNameAndSoundHints) {
   test::run_with_driver(std::move(builder).build(test::test_context(page)), [&](AppDriver& driver) {
     const Result<void> shown = silent_toast(driver.app(), "Вийшла нова версія").show();
     ASSERT_TRUE(shown) << shown.error();
-    const nlohmann::json records = recorded_notifications();
+    const nlohmann::json records = test::notification_records();
     ASSERT_EQ(records.size(), 1u) << records.dump();
     EXPECT_EQ(records[0]["app_name"], "Murv");
     EXPECT_EQ(records[0]["summary"], "Murv");

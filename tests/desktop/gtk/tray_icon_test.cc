@@ -52,22 +52,6 @@ bool wait_for_items(std::size_t count) {
   return test::wait_for([count] { return test::registered_items().size() == count; });
 }
 
-std::vector<unsigned char> pixmap_bytes(GVariant* pixmaps, int& width, int& height) {
-  std::vector<unsigned char> bytes;
-  if (g_variant_n_children(pixmaps) != 1) {
-    return bytes;
-  }
-  GVariant* first = g_variant_get_child_value(pixmaps, 0);
-  GVariant* data = nullptr;
-  g_variant_get(first, "(ii@ay)", &width, &height, &data);
-  gsize size = 0;
-  const auto* raw = static_cast<const unsigned char*>(g_variant_get_fixed_array(data, &size, 1));
-  bytes.assign(raw, raw + size);
-  g_variant_unref(data);
-  g_variant_unref(first);
-  return bytes;
-}
-
 GtkStatusIcon* stand_in(const AppHandle& app, const TrayIcon& icon) {
   return app.run_on_main([&icon] { return gtk::status_icon_of(icon); }).value_or(nullptr);
 }
@@ -86,14 +70,11 @@ TEST(TrayIcon, RegistersWithTheWatcherWithItsTooltipImageAndMenu) {
     EXPECT_TRUE(item.starts_with("org.kde.StatusNotifierItem-")) << item;
     EXPECT_EQ(test::item_tooltip(item).value_or("?"), "Murv");
 
-    GVariant* pixmaps = test::item_property(item, "IconPixmap").value_or(nullptr);
-    ASSERT_NE(pixmaps, nullptr);
-    int width = 0;
-    int height = 0;
-    const std::vector<unsigned char> argb = pixmap_bytes(pixmaps, width, height);
-    g_variant_unref(pixmaps);
-    EXPECT_EQ(width, 32);
-    EXPECT_EQ(height, 32);
+    const Result<test::ItemPixmap> pixmap = test::item_pixmap(item);
+    ASSERT_TRUE(pixmap) << pixmap.error();
+    const std::vector<unsigned char>& argb = pixmap->argb;
+    EXPECT_EQ(pixmap->width, 32);
+    EXPECT_EQ(pixmap->height, 32);
     const std::span<const unsigned char> rgba = icons::default_window_icon_rgba();
     ASSERT_EQ(argb.size(), rgba.size());
     bool same = true;
@@ -170,14 +151,10 @@ TEST(TrayIcon, NewTooltipAndImageAreWhatThePanelReadsNext) {
     ASSERT_TRUE((*icon)->set_tooltip("Murv — є оновлення"));
     ASSERT_TRUE((*icon)->set_icon(*badge));
     EXPECT_EQ(test::item_tooltip(item).value_or("?"), "Murv — є оновлення");
-    GVariant* pixmaps = test::item_property(item, "IconPixmap").value_or(nullptr);
-    ASSERT_NE(pixmaps, nullptr);
-    int width = 0;
-    int height = 0;
-    EXPECT_EQ(pixmap_bytes(pixmaps, width, height), badge->argb32_network_order());
-    g_variant_unref(pixmaps);
+    EXPECT_EQ(test::item_pixmap(item).value_or(test::ItemPixmap{}).argb,
+              badge->argb32_network_order());
     ASSERT_TRUE((*icon)->set_icon(std::nullopt));
-    pixmaps = test::item_property(item, "IconPixmap").value_or(nullptr);
+    GVariant* pixmaps = test::item_property(item, "IconPixmap").value_or(nullptr);
     ASSERT_NE(pixmaps, nullptr);
     EXPECT_EQ(g_variant_n_children(pixmaps), 0u);
     g_variant_unref(pixmaps);

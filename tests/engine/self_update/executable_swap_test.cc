@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -53,8 +54,8 @@ class AppUpdate : public test::TempDirTest {
         local_env_("LOCALAPPDATA", (temp_ / "local").string()) {}
 
   AppUpdater updater_for_test() {
-    return AppUpdater(
-        {.locate_exe = [this]() -> Result<fs::path> { return exe_; }, .retry_pause = [] {}});
+    return AppUpdater({.locate_exe = [this]() -> Result<fs::path> { return exe_; },
+                       .retry_pause = [](std::stop_token) {}});
   }
 
   static std::string fake_app_bytes() { return test::read_all(MURV_FAKE_APP); }
@@ -157,7 +158,7 @@ TEST_F(AppUpdate, FailedStartKeepsTheSwap) {
 TEST_F(AppUpdate, UnknownExecutablePathFailsWithItsOwnText) {
   AppUpdater updater(
       {.locate_exe = []() -> Result<fs::path> { return fail("no path (os error 2)"); },
-       .retry_pause = [] {}});
+       .retry_pause = [](std::stop_token) {}});
   EXPECT_EQ(updater.apply_app_update(bytes_of("x"), false), fail("no path (os error 2)"));
   EXPECT_EQ(test::read_all(exe_), "previous version");
   EXPECT_FALSE(fs::exists(files_.new_file));
@@ -184,7 +185,7 @@ TEST_F(Cleanup, RemovesTheOldFileOnceThePreviousProcessLetsGo) {
   int pauses = 0;
   AppUpdater updater({.locate_exe = [this]() -> Result<fs::path> { return exe_; },
                       .retry_pause =
-                          [&] {
+                          [&](std::stop_token) {
                             if (++pauses == 3) {
                               fs::remove_all(files_.old_file);
                               temp_.write(files_.old_file.lexically_relative(temp_.path()),
@@ -202,16 +203,35 @@ TEST_F(Cleanup, GivesUpOnTheOldFileAfterTwentyAttempts) {
   fs::create_directories(files_.old_file / "held");
   int pauses = 0;
   AppUpdater updater({.locate_exe = [this]() -> Result<fs::path> { return exe_; },
-                      .retry_pause = [&] { ++pauses; }});
+                      .retry_pause = [&](std::stop_token) { ++pauses; }});
   updater.cleanup_update_leftovers();
   EXPECT_EQ(pauses, 20);
+  EXPECT_TRUE(fs::exists(files_.old_file / "held"));
+}
+
+TEST_F(Cleanup, AStopEndsTheRetriesAndThePauseInIt) {
+  fs::create_directories(files_.old_file / "held");
+  std::stop_source stop;
+  int pauses = 0;
+  AppUpdaterOptions options = default_app_updater_options();
+  options.locate_exe = [this]() -> Result<fs::path> { return exe_; };
+  // The application ends during the second pause: no third attempt is made.
+  options.retry_pause = [&, pause = options.retry_pause](std::stop_token token) {
+    if (++pauses == 2) {
+      stop.request_stop();
+    }
+    pause(token);
+  };
+  AppUpdater updater(std::move(options));
+  updater.cleanup_update_leftovers(stop.get_token());
+  EXPECT_EQ(pauses, 2);
   EXPECT_TRUE(fs::exists(files_.old_file / "held"));
 }
 
 TEST_F(Cleanup, NoOldFileNeedsNoWait) {
   int pauses = 0;
   AppUpdater updater({.locate_exe = [this]() -> Result<fs::path> { return exe_; },
-                      .retry_pause = [&] { ++pauses; }});
+                      .retry_pause = [&](std::stop_token) { ++pauses; }});
   updater.cleanup_update_leftovers();
   EXPECT_EQ(pauses, 0);
   EXPECT_EQ(test::read_all(exe_), "previous version");
@@ -219,8 +239,8 @@ TEST_F(Cleanup, NoOldFileNeedsNoWait) {
 
 TEST_F(Cleanup, UnknownExecutablePathStillRemovesTheLeftovers) {
   const fs::path pending = temp_.write("local/Murv/updater/update/pending.exe", "x");
-  AppUpdater updater(
-      {.locate_exe = []() -> Result<fs::path> { return fail("no path"); }, .retry_pause = [] {}});
+  AppUpdater updater({.locate_exe = []() -> Result<fs::path> { return fail("no path"); },
+                      .retry_pause = [](std::stop_token) {}});
   updater.cleanup_update_leftovers();
   EXPECT_FALSE(fs::exists(pending));
   EXPECT_TRUE(fs::is_directory(pending.parent_path()));

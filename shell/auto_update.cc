@@ -1,0 +1,87 @@
+#include "shell/auto_update.h"
+
+#include <span>
+#include <utility>
+
+#include "base/text.h"
+#include "engine/game/game_folder.h"
+#include "engine/packages/mod_install.h"
+#include "engine/self_update/executable_swap.h"
+#include "engine/self_update/update_offer.h"
+#include "engine/site/fetch_latest.h"
+#include "shell/engine_services.h"
+#include "shell/main_window.h"
+#include "shell/toasts.h"
+
+namespace murv::shell {
+
+std::string mod_updated_text(std::string_view version) {
+  return "Мод оновлено до " + std::string(version);
+}
+
+std::string app_updating_toast_text(const std::optional<std::string>& version) {
+  if (version) {
+    const std::string_view trimmed = trim_unicode(*version);
+    if (!trimmed.empty()) {
+      return "Апка оновлюється до " + std::string(trimmed) + ", зачекайте кілька секунд";
+    }
+  }
+  return app_updating_text();
+}
+
+void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
+                         const RefreshLimits& limits, Status& status) {
+  if (status.state != "update" || status.gameRunning) {
+    return;
+  }
+  Result<GameInfo> game = find_game_folder(host.settings_store().load().gamePath);
+  if (!game) {
+    status.error = std::move(game.error());
+    return;
+  }
+  Result<std::string> installed = engine_service<ModInstaller>(app).install_mod(*game);
+  if (!installed) {
+    status.error = std::move(installed.error());
+    return;
+  }
+  toast_if_hidden(app, mod_updated_text(*installed), status.soundEnabled);
+  status = check_status(host, limits.check);
+}
+
+void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
+                               Status& status) {
+  if (!status.needsAppUpdate) {
+    return;
+  }
+  Result<Latest> latest = fetch_latest(limits.latest);
+  if (!latest) {
+    status.error = std::move(latest.error());
+    return;
+  }
+  if (!latest->updater) {
+    status.error = std::string(NO_UPDATER_TEXT);
+    return;
+  }
+  const UpdaterInfo& updater = *latest->updater;
+  if (!app_update_available(updater)) {
+    return;
+  }
+  Result<std::string> bytes = download_app_update(updater, limits.updater_download);
+  if (!bytes) {
+    status.error = std::move(bytes.error());
+    return;
+  }
+  const bool restart_hidden = !is_main_window_visible(app);
+  const std::span<const unsigned char> view(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                            bytes->size());
+  if (Result<void> applied = engine_service<AppUpdater>(app).apply_app_update(view, restart_hidden);
+      !applied) {
+    status.error = std::move(applied.error());
+    return;
+  }
+  toast_if_hidden(app, app_updating_toast_text(updater.version), false);
+  // The run loop ends once it acts on the request; this refresh still finishes its steps.
+  app.exit(0);
+}
+
+}  // namespace murv::shell

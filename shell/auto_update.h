@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "desktop/app_handle.h"
+#include "engine/status/status_check.h"
+#include "engine/status/status_record.h"
+#include "shell/status_refresh.h"
+
+// The refresh's automatic work, done only when the user has turned on autoUpdate.
+namespace murv::shell {
+
+inline constexpr std::string_view NO_UPDATER_TEXT = "Апку на сайті ще не викладено.";
+
+// "Мод оновлено до <version>".
+[[nodiscard]] std::string mod_updated_text(std::string_view version);
+// "Апка оновлюється до <version>, зачекайте кілька секунд" with the site's version trimmed, or
+// app_updating_text() when the site gave none (or only white space).
+[[nodiscard]] std::string app_updating_toast_text(const std::optional<std::string>& version);
+
+// With `state` "update" and the game not running: installs the pending update into the game
+// folder of the settings, toasts it while the window is hidden, and replaces the record whole
+// with a second check. A failure becomes the record's `error`.
+void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
+                         const RefreshLimits& limits, Status& status);
+
+// With `needsAppUpdate`: downloads the site's executable, swaps it in and starts it (hidden when
+// the window is not shown at that moment), toasts while the window is hidden and asks the
+// application to exit with code 0. A failure becomes the record's `error`.
+void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
+                               Status& status);
+
+}  // namespace murv::shell

@@ -1,0 +1,28 @@
+#include "shell/status_refresh.h"
+
+#include "shell/app_status_host.h"
+#include "shell/auto_update.h"
+#include "shell/main_window.h"
+#include "shell/record_event.h"
+#include "shell/tray_status.h"
+#include "shell/update_toast.h"
+
+namespace murv::shell {
+
+Status refresh_status(const desktop::AppHandle& app, const RefreshLimits& limits) {
+  AppStatusHost host(app);
+  Status status = check_status(host, limits.check);
+  if (status.autoUpdate) {
+    install_pending_mod(app, host, limits, status);
+    apply_pending_self_update(app, limits, status);
+  }
+  show_status_in_tray(app, status);
+  toast_new_release(app, host.settings_store(), status);
+  if (status.state == "need-folder" && !is_main_window_visible(app)) {
+    show_main_window(app);
+  }
+  emit_record(app, STATUS_EVENT, status, serialize_status);
+  return status;
+}
+
+}  // namespace murv::shell

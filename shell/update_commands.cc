@@ -1,0 +1,56 @@
+#include "shell/update_commands.h"
+
+#include <span>
+#include <string>
+
+#include "engine/game/game_folder.h"
+#include "engine/game/game_probe.h"
+#include "engine/packages/mod_install.h"
+#include "engine/self_update/executable_swap.h"
+#include "engine/self_update/update_offer.h"
+#include "engine/site/fetch_latest.h"
+#include "engine/status/settings_store.h"
+#include "shell/engine_services.h"
+#include "shell/main_window.h"
+#include "shell/status_refresh.h"
+
+namespace murv::shell {
+
+CommandOutcome get_status(const desktop::CommandRequest& request) {
+  return refresh_status(request.app());
+}
+
+CommandOutcome install_update(const desktop::CommandRequest& request) {
+  const desktop::AppHandle app = request.app();
+  if (is_game_running()) {
+    return fail(std::string(GAME_RUNNING_TEXT));
+  }
+  SettingsStore& settings = engine_service<SettingsStore>(app);
+  ModInstaller& installer = engine_service<ModInstaller>(app);
+  const GameInfo game = MURV_TRY(find_game_folder(settings.load().gamePath));
+  MURV_TRY(installer.install_mod(game));
+  return refresh_status(app);
+}
+
+CommandOutcome install_app_update(const desktop::CommandRequest& request) {
+  const desktop::AppHandle app = request.app();
+  AppUpdater& updater = engine_service<AppUpdater>(app);
+  const Latest latest = MURV_TRY(fetch_latest());
+  if (!latest.updater) {
+    return fail(std::string(NO_UPDATER_TEXT));
+  }
+  if (!app_update_available(latest.updater)) {
+    return refresh_status(app);
+  }
+  const std::string bytes = MURV_TRY(download_app_update(*latest.updater));
+  // A hidden window stays hidden in the new process, which then starts as it does at login.
+  const bool restart_hidden = !is_main_window_visible(app);
+  const std::span<const unsigned char> executable(
+      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  MURV_TRY(updater.apply_app_update(executable, restart_hidden));
+  // The new process takes over; this one still answers the call if it lives long enough.
+  app.exit(0);
+  return refresh_status(app);
+}
+
+}  // namespace murv::shell

@@ -1,0 +1,244 @@
+// The refresh's automatic work with the real installer and updater: a pending mod update
+// installed from the loopback site into a game folder below a temporary folder, and the site's
+// executable swapped in for a stand-in and started.
+
+#include "shell/auto_update.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include <sstream>
+
+#include "engine/packages/installed_package.h"
+#include "engine/self_update/update_offer.h"
+#include "tests/shell/shell_app.h"
+#include "tests/support/sleeping_process.h"
+#include "tests/support/wait_for_file.h"
+
+namespace murv::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using test::AppDriver;
+
+// True once the application's run loop has ended (it takes no more work).
+bool wait_for_end(const AppDriver& driver) {
+  return test::wait_for([&driver] { return !driver.app().dispatch([] {}); });
+}
+
+class AutoUpdate : public test::ShellApp {
+ protected:
+  static Settings auto_update_on() {
+    Settings settings;
+    settings.autoUpdate = true;
+    return settings;
+  }
+
+  // The arguments the started executable was given, once it has run.
+  std::vector<std::string> started_arguments() const {
+    EXPECT_TRUE(test::wait_for_file(started_record())) << "the new executable did not run";
+    std::vector<std::string> lines;
+    std::istringstream text(test::read_all(started_record()));
+    for (std::string line; std::getline(text, line);) {
+      lines.push_back(line);
+    }
+    EXPECT_FALSE(lines.empty());
+    if (!lines.empty()) {
+      lines.erase(lines.begin());  // "started"
+    }
+    return lines;
+  }
+};
+
+TEST(AutoUpdateTexts, NameTheVersionWhenTheSiteGivesOne) {
+  EXPECT_EQ(mod_updated_text("0.3.1"), "Мод оновлено до 0.3.1");
+  EXPECT_EQ(app_updating_toast_text(" 0.3.2\n"),
+            "Апка оновлюється до 0.3.2, зачекайте кілька секунд");
+  for (const std::optional<std::string>& none :
+       {std::optional<std::string>(), std::optional<std::string>(" ")}) {
+    EXPECT_EQ(app_updating_toast_text(none), app_updating_text());
+  }
+}
+
+TEST_F(AutoUpdate, OffInstallsNothingWhateverTheRecordSays) {
+  offer_mod("0.3.1", offer_executable("0.3.2"));
+  install_game();
+  run([&](AppDriver& driver) {
+    hide_window(driver);
+    const Status status = refresh(driver);
+    EXPECT_EQ(status.state, "update");
+    EXPECT_TRUE(status.needsAppUpdate);
+    EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 0u);
+    EXPECT_EQ(requests_to(test::UPDATER_PATH), 0u);
+    EXPECT_EQ(test::read_all(installed_mod()), test::builtin_mod());
+    // The tray, toast and event steps still run: the release pair is announced.
+    EXPECT_EQ(
+        test::toast_bodies(),
+        std::vector<std::string>{"Доступне оновлення апки 0.3.2\nДоступне оновлення мода 0.3.1"});
+    EXPECT_EQ(heard(driver, "status").size(), 1u);
+  });
+}
+
+TEST_F(AutoUpdate, InstallsThePendingModTellsTheHiddenUserAndReturnsTheSecondCheck) {
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "window hidden" : "window shown");
+    offer_mod("0.3.1");
+    Settings settings = auto_update_on();
+    settings.soundEnabled = true;
+    install_game(settings);
+    const std::size_t toasts_before = test::toast_bodies().size();
+    run([&](AppDriver& driver) {
+      if (hidden) {
+        hide_window(driver);
+      }
+      const Status status = refresh(driver);
+      EXPECT_EQ(status.state, "ok");
+      EXPECT_EQ(status.installedModVersion, "0.3.1");
+      EXPECT_FALSE(status.needsUpdate);
+      EXPECT_EQ(installed_mod_version(GameInfo{game_, test::GAME_VERSION}), "0.3.1");
+      std::vector<std::string> bodies = test::toast_bodies();
+      bodies.erase(bodies.begin(), bodies.begin() + static_cast<long>(toasts_before));
+      // Nothing is pending after the installation, so no update toast follows.
+      EXPECT_EQ(bodies, hidden ? std::vector<std::string>{"Мод оновлено до 0.3.1"}
+                               : std::vector<std::string>{});
+      EXPECT_EQ(heard(driver, "play-bell").size(), hidden ? 1u : 0u);
+      const std::vector<nlohmann::json> events = heard(driver, "status");
+      ASSERT_EQ(events.size(), 1u);
+      EXPECT_EQ(events[0]["installedModVersion"], "0.3.1");
+    });
+  }
+}
+
+TEST_F(AutoUpdate, LeavesTheModWhileTheGameRunsButStillUpdatesTheApplication) {
+  offer_mod("0.3.1", offer_executable("0.3.2"));
+  install_game(auto_update_on());
+  const std::filesystem::path client = temp_ / "WorldOfTanks.exe";
+  std::filesystem::copy_file("/bin/sleep", client);
+  const test::SleepingProcess game(client, client.string());
+  ASSERT_TRUE(game.started());
+  run([&](AppDriver& driver) {
+    const Status status = refresh(driver);
+    EXPECT_TRUE(status.gameRunning);
+    EXPECT_EQ(status.state, "update");
+    EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 0u);
+    EXPECT_EQ(test::read_all(installed_mod()), test::builtin_mod());
+    EXPECT_EQ(requests_to(test::UPDATER_PATH), 1u);
+    EXPECT_EQ(started_arguments(), std::vector<std::string>{});
+    EXPECT_TRUE(wait_for_end(driver));
+  });
+}
+
+// A failed installation becomes the record's error; a failing self-update step after it
+// replaces that text with its own.
+TEST_F(AutoUpdate, ReportsTheLastFailingStep) {
+  struct Case {
+    const char* name;
+    std::string updater;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no executable offered", "null", "Завантаження: сайт відповів 503 Service Unavailable."},
+      {"an executable without its digest", R"({"version":"0.3.2","sha256":null,"size":0})",
+       "Сайт не віддав SHA-256 апки."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    offer_mod("0.3.1", c.updater);
+    site_.on(test::DOWNLOAD_PATH, test::json_reply("", 503));
+    install_game(auto_update_on());
+    run([&](AppDriver& driver) {
+      const Status status = refresh(driver);
+      EXPECT_EQ(status.state, "update");
+      EXPECT_EQ(status.error, c.error);
+      EXPECT_EQ(test::read_all(installed_mod()), test::builtin_mod());
+      EXPECT_TRUE(driver.app().dispatch([] {})) << "the application must keep running";
+    });
+  }
+}
+
+TEST_F(AutoUpdate, ReportsAMissingUpdaterBlockAtTheSecondFetchAndKeepsRunning) {
+  offer_builtin_mod(offer_executable("0.3.2"));
+  // The check sees the offer; while its link-status request waits, the site withdraws the
+  // updater block, so the self-update step's own fetch finds none.
+  test::ScriptedReply slow_link = test::json_reply(R"({"linked":true})");
+  slow_link.stall_before_head = 500ms;
+  site_.on(test::LINK_PATH, slow_link);
+  install_game(auto_update_on());
+  run([&](AppDriver& driver) {
+    std::thread withdraw([&] {
+      EXPECT_TRUE(test::wait_for([&] { return requests_to(test::LINK_PATH) == 1; }));
+      offer_builtin_mod();
+    });
+    const Status status = refresh(driver);
+    withdraw.join();
+    EXPECT_TRUE(status.needsAppUpdate);
+    EXPECT_EQ(status.error, "Апку на сайті ще не викладено.");
+    EXPECT_EQ(requests_to(test::UPDATER_PATH), 0u);
+    EXPECT_TRUE(driver.app().dispatch([] {})) << "the application must keep running";
+  });
+}
+
+// Started hidden exactly when the window is not shown at the moment of the swap; the toast only
+// while hidden; exit code 0 requested either way, with the record still returned and sent.
+TEST_F(AutoUpdate, SwapsInTheSiteExecutableStartsItAndAsksToExit) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "window hidden" : "window shown");
+    std::filesystem::remove(started_record());
+    offer_builtin_mod(offer_executable("0.3.2"));
+    install_game(auto_update_on());
+    const std::size_t toasts_before = test::toast_bodies().size();
+    const int code = run([&](AppDriver& driver) {
+      if (hidden) {
+        hide_window(driver);
+      }
+      const Status status = refresh(driver);
+      EXPECT_EQ(status.error, std::nullopt);
+      EXPECT_TRUE(status.needsAppUpdate);
+      EXPECT_EQ(started_arguments(),
+                hidden ? std::vector<std::string>{"--autostart"} : std::vector<std::string>{});
+      EXPECT_TRUE(wait_for_end(driver));
+    });
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> bodies = test::toast_bodies();
+    bodies.erase(bodies.begin(), bodies.begin() + static_cast<long>(toasts_before));
+    if (hidden) {
+      ASSERT_FALSE(bodies.empty());
+      EXPECT_EQ(bodies[0], "Апка оновлюється до 0.3.2, зачекайте кілька секунд");
+    } else {
+      EXPECT_EQ(bodies, std::vector<std::string>{});
+    }
+    EXPECT_EQ(test::read_all(exe_).substr(0, 9), "#!/bin/sh");
+  }
+}
+
+// A command's refresh and the loop's at the same moment: the installer lets one installation
+// run, and the later one finds the mod current and downloads nothing; the updater starts the
+// new executable once.
+TEST_F(AutoUpdate, OverlappingRefreshesInstallOnceAndSwapOnce) {
+  offer_mod("0.3.1", offer_executable("0.3.2"));
+  test::ScriptedReply slow_download;
+  slow_download.body = test::package_of("com.murv.client", "0.3.1");
+  slow_download.content_type = "application/octet-stream";
+  slow_download.stall_in_body = 300ms;  // both refreshes reach the installation meanwhile
+  site_.on(test::DOWNLOAD_PATH, slow_download);
+  install_game(auto_update_on());
+  run([&](AppDriver& driver) {
+    auto other = std::async(std::launch::async, [&driver] { return refresh(driver); });
+    const Status first = refresh(driver);
+    const Status second = other.get();
+    EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 1u);
+    EXPECT_EQ(installed_mod_version(GameInfo{game_, test::GAME_VERSION}), "0.3.1");
+    EXPECT_EQ(first.installedModVersion, "0.3.1");
+    EXPECT_EQ(second.installedModVersion, "0.3.1");
+    EXPECT_EQ(started_arguments(), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::exists(exe_));
+    EXPECT_EQ(test::read_all(exe_).substr(0, 9), "#!/bin/sh");
+    EXPECT_FALSE(std::filesystem::exists(update_files(exe_).new_file));
+    EXPECT_TRUE(wait_for_end(driver));
+  });
+}
+
+}  // namespace
+}  // namespace murv::shell

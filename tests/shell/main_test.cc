@@ -1,0 +1,174 @@
+// The real executable, started as a user starts it: on the test's virtual X server and private
+// session bus with a fake StatusNotifierWatcher and a fake notification server, HOME and the XDG
+// folders in a temporary folder, the site on the loopback address and the game on a drive of a
+// Wine prefix. Every case ends within its bounds and kills what it started.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_text.h"
+#include "engine/status/settings.h"
+#include "shell/app_run.h"
+#include "shell/tray_icon.h"
+#include "tests/desktop/app_driver.h"
+#include "tests/desktop/tray_probe.h"
+#include "tests/shell/app_process.h"
+#include "tests/shell/command_app.h"
+#include "tests/support/bus_service.h"
+
+namespace murv::shell {
+namespace {
+
+constexpr std::chrono::seconds EXIT_BOUND{30};
+
+class Executable : public test::TempDirTest {
+ protected:
+  Executable() {
+    test::set_up_scratch_pc(machine_, temp_, site_);
+    // A game where the search finds it, so that no refresh shows the window for a missing one.
+    test::add_game_on_drive(machine_, "key-1");
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(x_.open()) << "no X display";
+    Result<test::BusService> watcher =
+        test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
+    ASSERT_TRUE(watcher) << watcher.error();
+    watcher_.emplace(std::move(*watcher));
+    Result<test::BusService> notifications = test::BusService::start(
+        "fake_notification_server.py", "org.freedesktop.Notifications", {"record"});
+    ASSERT_TRUE(notifications) << notifications.error();
+    notifications_.emplace(std::move(*notifications));
+  }
+
+  static void store(bool autostart, bool start_in_tray) {
+    Settings settings;
+    settings.autostart = autostart;
+    settings.startInTray = start_in_tray;
+    ASSERT_TRUE(save_settings(settings));
+  }
+
+  std::unique_ptr<test::AppProcess> start(std::vector<std::string> arguments = {}) {
+    auto app = std::make_unique<test::AppProcess>(MURV_EXECUTABLE, std::move(arguments),
+                                                  temp_ / "stderr.txt");
+    EXPECT_TRUE(app->started());
+    return app;
+  }
+
+  [[nodiscard]] std::size_t latest_requests() const {
+    const std::vector<test::RecordedRequest> requests = site_.requests();
+    return static_cast<std::size_t>(
+        std::ranges::count(requests, std::string(test::LATEST_PATH), &test::RecordedRequest::path));
+  }
+
+  // Each refresh asks the site for its latest release once. The update loop refreshes once at
+  // start; a second refresh is the page's own get_status, whose record the page then holds.
+  bool wait_for_page_status() const {
+    return test::wait_for([this] { return latest_requests() >= 2; });
+  }
+
+  bool wait_for_window(test::AppProcess& app, bool viewable) const {
+    return test::wait_for([&] { return x_.any_viewable(app.pid()) == viewable; });
+  }
+
+  static bool wait_for_tray_item() {
+    return test::wait_for([] { return !test::registered_items().empty(); });
+  }
+
+  [[nodiscard]] std::string stderr_text() const {
+    return read_utf8_file(temp_ / "stderr.txt").value_or("");
+  }
+
+  test::WineMachine machine_{temp_.path()};
+  test::LoopbackSite site_;
+  test::XWindows x_;
+  std::optional<test::BusService> watcher_;
+  std::optional<test::BusService> notifications_;
+};
+
+TEST_F(Executable, StartsWithItsWindowAndThePageGetsAStatus) {
+  // An entry left from a run with autostart on: with the flag off the start-up removes it.
+  const std::filesystem::path entry = temp_.write("config/autostart/murv-updater.desktop", "x");
+  const auto app = start();
+  EXPECT_TRUE(wait_for_window(*app, true));
+  EXPECT_TRUE(wait_for_page_status());
+  EXPECT_TRUE(test::registered_items().empty()) << "a tray icon with both flags off";
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_TRUE(app->running());
+}
+
+TEST_F(Executable, WithBothFlagsOffACloseRequestEndsItWithZero) {
+  const auto app = start();
+  ASSERT_TRUE(wait_for_window(*app, true));
+  ASSERT_TRUE(wait_for_page_status());
+  ASSERT_TRUE(x_.request_close(app->pid()));
+  EXPECT_EQ(app->wait_for_exit(EXIT_BOUND), 0);
+}
+
+TEST_F(Executable, InTrayModeACloseRequestHidesTheWindowAndQuitFromTheMenuEndsIt) {
+  store(false, true);
+  const auto app = start();
+  ASSERT_TRUE(wait_for_window(*app, true));
+  ASSERT_TRUE(wait_for_tray_item());
+  ASSERT_TRUE(wait_for_page_status());
+
+  ASSERT_TRUE(x_.request_close(app->pid()));
+  EXPECT_TRUE(wait_for_window(*app, false));
+  EXPECT_FALSE(app->wait_for_exit(std::chrono::seconds(1)).has_value());
+  EXPECT_TRUE(app->running());
+
+  const std::vector<std::string> items = test::registered_items();
+  ASSERT_EQ(items.size(), 1U);
+  Result<std::vector<test::MenuEntry>> menu = test::item_menu(items.front());
+  ASSERT_TRUE(menu) << menu.error();
+  const auto quit = std::ranges::find(*menu, std::string(MENU_QUIT_TEXT), &test::MenuEntry::label);
+  ASSERT_NE(quit, menu->end());
+  ASSERT_TRUE(test::click_menu_entry(items.front(), quit->id));
+  EXPECT_EQ(app->wait_for_exit(EXIT_BOUND), 0);
+}
+
+TEST_F(Executable, StartedAtLoginTheWindowIsNeverShown) {
+  store(true, true);
+  x_.watch_maps();
+  const auto app = start({"--autostart"});
+  ASSERT_TRUE(wait_for_tray_item());
+  // The update loop's first refresh has run to its end (the link request comes after the latest
+  // one), and it found the game, so nothing showed the window.
+  ASSERT_TRUE(test::wait_for([this] { return site_.requests().size() >= 2; }));
+  EXPECT_FALSE(x_.was_mapped(app->pid()));
+  EXPECT_TRUE(app->running());
+  // The control case: without the argument the same start shows the window.
+  const auto shown = start();
+  EXPECT_TRUE(test::wait_for([&] { return x_.was_mapped(shown->pid()); }));
+}
+
+TEST_F(Executable, TheAutostartEntryNamesTheRunningExecutable) {
+  store(true, false);
+  const auto app = start();
+  const std::filesystem::path entry = temp_ / "config" / "autostart" / "murv-updater.desktop";
+  ASSERT_TRUE(test::wait_for([&] { return std::filesystem::exists(entry); }));
+  const std::string text = read_utf8_file(entry).value_or("");
+  const std::string exe = std::filesystem::canonical(MURV_EXECUTABLE).string();
+  EXPECT_NE(text.find("Exec=\"" + exe + "\" --autostart\n"), std::string::npos) << text;
+  // autostart on makes the tray icon too.
+  EXPECT_TRUE(wait_for_tray_item());
+}
+
+TEST_F(Executable, WithoutADisplayItExitsWith101AndSaysWhy) {
+  machine_.set_env("DISPLAY", std::nullopt);
+  machine_.set_env("WAYLAND_DISPLAY", std::nullopt);
+  const auto app = start();
+  EXPECT_EQ(app->wait_for_exit(EXIT_BOUND), START_FAILED_EXIT_CODE);
+  EXPECT_TRUE(stderr_text().starts_with(std::string(APP_BUILD_FAILED_TEXT) + ": "))
+      << stderr_text();
+}
+
+}  // namespace
+}  // namespace murv::shell
