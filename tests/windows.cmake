@@ -5,7 +5,7 @@
 find_package(GTest CONFIG REQUIRED)
 
 add_library(murv_test_support STATIC support/temp_dir.cc support/wait_for_file.cc
-                                     support/zip_fixture.cc support/loopback_site.cc
+                                     support/zip_fixture.cc support/loopback_site.cc support/named_pipe_windows.cc
                                      support/wine_machine.cc)
 # cpp-httplib's single header comes with the cross-built libraries.
 target_include_directories(murv_test_support PUBLIC ${CMAKE_SOURCE_DIR}
@@ -41,6 +41,9 @@ murv_windows_skip(engine_status_settings_test SettingsFile.ReadOnlyFileIsNotRepl
 murv_windows_skip(engine_packages_installed_package_test InstalledPackagePaths.CacheFolderWithoutLocalAppData)
 murv_windows_skip(engine_site_site_api_test SiteApi.BaseAddressComesFromTheEnvironmentWithoutTrailingSlashes
                   SiteApi.HttpsOnlyFollowsTheBaseAddress)
+# Links to files and to /dev, which Wine does not make; the named pipe case runs (in \\.\pipe\).
+murv_windows_skip(base_file_text_test FileTextTest.ReadsRegularFilesWithinTheBoundAndNothingElse
+                  FileTextTest.EndlessDeviceIsRefusedWithoutReading)
 # The loopback site serves no TLS here (no OpenSSL for Windows); symbolic links, which Wine does
 # not make; the packing tool, a Linux program.
 murv_windows_skip(base_http_client_test HttpClientTls.*)

@@ -87,7 +87,7 @@ TEST(DigestsEqual, SameLengthAndAsciiCaseIgnored) {
       {lower, upper, true},
       {lower, lower.substr(0, 63), false},
       {lower, lower + "0", false},
-      {lower, "f" + lower.substr(1), false},
+      {lower, std::string("f").append(lower, 1), false},
       {"", "", true},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,8 @@ namespace murv::test {
 
 // A named pipe (FIFO) made at a path for the life of the object. Whoever opens it for reading or
 // writing without asking not to block waits there for the other end, which no one ever opens.
+// Windows keeps its named pipes in a namespace of their own: there the pipe is made under
+// \\.\pipe\ with a name drawn from the path, and path() gives that name.
 class NamedPipe {
  public:
   explicit NamedPipe(std::filesystem::path path);
@@ -19,6 +21,7 @@ class NamedPipe {
 
  private:
   std::filesystem::path path_;
+  void* server_ = nullptr;  // the pipe's own end on Windows
 };
 
 // Runs `work` on a thread of its own and gives whether it ended on its own within `patience`.

@@ -104,6 +104,29 @@ std::expected<InputFile, std::error_code> InputFile::open(const std::filesystem:
   return InputFile(as_int(handle));
 }
 
+std::expected<InputFile, std::error_code> InputFile::open_regular(
+    const std::filesystem::path& path) {
+  // Opening a folder as a file fails with the system's own error for it (access denied, 5). A
+  // named pipe or a device opens without waiting (a busy pipe fails as such), and is told apart
+  // by its type once open.
+  auto file = open(path);
+  if (!file) {
+    return file;
+  }
+  const HANDLE handle = as_handle(file->handle_);
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    return std::unexpected(make_error_code(IoFailure::NotRegularFile));
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) {
+    return std::unexpected(last_error());
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::unexpected(std::error_code(ERROR_ACCESS_DENIED, std::system_category()));
+  }
+  return file;
+}
+
 InputFile::InputFile(InputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, NO_HANDLE)) {}
 
@@ -173,8 +196,10 @@ std::expected<std::uint64_t, std::error_code> InputFile::size() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::expected<OutputFile, std::error_code> OutputFile::create(const std::filesystem::path& path) {
-  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_ALWAYS,
+std::expected<OutputFile, std::error_code> OutputFile::create_new(
+    const std::filesystem::path& path) {
+  // CREATE_NEW fails with error 80 when anything exists at the name, a link included.
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return std::unexpected(last_error());
@@ -227,6 +252,48 @@ std::error_code OutputFile::close() {
 }
 
 std::error_code sync_folder(const std::filesystem::path&) {
+  return {};
+}
+
+namespace {
+
+// Whether a running program holds the file: opening it for writing, without truncating, changes
+// nothing and is refused with the sharing violation (32) that the user is asked to end.
+std::error_code busy_error(const std::filesystem::path& path) {
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_SHARING_VIOLATION ? last_error() : std::error_code();
+  }
+  CloseHandle(handle);
+  return {};
+}
+
+}  // namespace
+
+std::error_code clear_for_new_file(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? std::error_code()
+                                                                          : last_error();
+  }
+  const bool is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A link to a folder is itself a folder entry, removed as one; a real folder is left.
+    if (is_link && !RemoveDirectoryW(path.c_str())) {
+      return last_error();
+    }
+    return {};
+  }
+  if (!is_link) {
+    if (const std::error_code busy = busy_error(path)) {
+      return busy;
+    }
+  }
+  if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return last_error();
+  }
   return {};
 }
 

@@ -100,4 +100,9 @@ Result<std::filesystem::path> current_exe_path() {
   }
 }
 
+// The C runtime on Windows takes the zone from the system's settings (or TZ) at its first
+// local-time conversion and keeps it; no zone file is looked up again at each conversion, so there
+// is nothing to settle.
+void settle_local_time_zone() {}
+
 }  // namespace murv::platform

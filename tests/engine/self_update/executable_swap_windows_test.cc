@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -52,8 +53,8 @@ TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
   EXPECT_EQ(platform::classify_io_error(platform::remove_file(exe)),
             platform::IoErrorKind::AccessDenied);
 
-  AppUpdater updater(
-      {.locate_exe = [&]() -> Result<fs::path> { return exe; }, .retry_pause = [] { Sleep(100); }});
+  AppUpdater updater({.locate_exe = [&]() -> Result<fs::path> { return exe; },
+                      .retry_pause = [](std::stop_token) { Sleep(100); }});
   ASSERT_EQ(updater.apply_app_update(bytes_of(program), true), Result<void>());
 
   // On disk: the new version in place, the running one set aside under the old name and still

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file_replace.h"
+#include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv::platform {
@@ -110,15 +111,69 @@ TEST_F(WindowsFilesTest, AFileHeldWithoutSharingGivesError32ToEveryWriter) {
   const HeldFile held(target);
   ASSERT_TRUE(held.held());
 
-  const auto created = OutputFile::create(target);
-  ASSERT_FALSE(created);
-  EXPECT_EQ(classify_io_error(created.error()), IoErrorKind::SharingViolation);
+  EXPECT_EQ(clear_for_new_file(target),
+            std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
+  EXPECT_EQ(classify_io_error(write_whole_file(target, bytes_of("new"))),
+            IoErrorKind::SharingViolation);
   EXPECT_EQ(remove_file(target), std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
   const std::error_code replaced =
       replace_file(target, temp_ / "mods/com.murv.client.wotmod.tmp", bytes_of("new"));
   // Renaming over a held file is refused as access denied (5): the same close-the-game case.
   EXPECT_NE(classify_io_error(replaced), IoErrorKind::Other) << describe_io_error(replaced);
   EXPECT_EQ(test::read_all(temp_ / "mods/com.murv.client.wotmod.tmp"), "new");
+}
+
+TEST_F(WindowsFilesTest, OpensOnlyRegularFilesWithoutWaiting) {
+  const std::filesystem::path file = temp_.write("a.json", "{}");
+  const test::NamedPipe pipe(temp_ / "pipe.json");
+  struct Case {
+    const char* label;
+    std::filesystem::path path;
+    std::error_code error;
+  };
+  const Case cases[] = {
+      {"a regular file", file, {}},
+      {"a folder", temp_.make_dir("folder"), {ERROR_ACCESS_DENIED, std::system_category()}},
+      {"the null device", L"NUL", make_error_code(IoFailure::NotRegularFile)},
+      {"a named pipe", pipe.path(), make_error_code(IoFailure::NotRegularFile)},
+      {"a missing file", temp_ / "missing.json", {ERROR_FILE_NOT_FOUND, std::system_category()}},
+  };
+  for (const Case& c : cases) {
+    std::error_code error = std::make_error_code(std::errc::interrupted);
+    EXPECT_TRUE(test::ends_on_its_own(
+        [&] {
+          const auto opened = InputFile::open_regular(c.path);
+          error = opened ? std::error_code() : opened.error();
+        },
+        {&pipe}))
+        << c.label;
+    EXPECT_EQ(error, c.error) << c.label << ": " << describe_io_error(error);
+  }
+}
+
+TEST_F(WindowsFilesTest, CreatesOnlyNewFiles) {
+  const std::filesystem::path old = temp_.write("old.bin", "old");
+  const auto refused = OutputFile::create_new(old);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), std::error_code(ERROR_FILE_EXISTS, std::system_category()));
+  EXPECT_EQ(test::read_all(old), "old");
+  auto created = OutputFile::create_new(temp_ / "new.bin");
+  ASSERT_TRUE(created) << describe_io_error(created.error());
+  EXPECT_EQ(created->write(bytes_of("new")), 3u);
+  EXPECT_FALSE(created->close());
+  EXPECT_EQ(test::read_all(temp_ / "new.bin"), "new");
+}
+
+TEST_F(WindowsFilesTest, ClearsTheNameOfFilesButLeavesFolders) {
+  const std::filesystem::path old = temp_.write("old.bin", "old");
+  EXPECT_FALSE(clear_for_new_file(old));
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_FALSE(clear_for_new_file(temp_ / "missing.bin"));
+  EXPECT_FALSE(clear_for_new_file(temp_ / "missing/below.bin"));
+  const std::filesystem::path folder = temp_.make_dir("folder.bin");
+  EXPECT_FALSE(clear_for_new_file(folder));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(write_whole_file(folder, bytes_of("x")));
 }
 
 TEST_F(WindowsFilesTest, WritesFlushesAndReplacesWholeFiles) {
