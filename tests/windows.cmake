@@ -36,8 +36,12 @@ murv_windows_skip(base_digest_test FileSha256Hex.FailuresCarryThePlatformsDescri
 murv_windows_skip(engine_packages_mod_install_test ModInstall.AFailedWriteStopsTheLaterSteps)
 murv_windows_skip(engine_status_settings_store_test SettingsStoreTest.FailedSaveIsReportedAndKeepsTheFile)
 # The owner's write bit, the XDG folders and variables holding bytes that are not UTF-8: Linux's.
+# A pipe or a link to /dev/zero at the settings' name: Windows keeps pipes apart from folders, and
+# Wine makes no links (the refusal of pipes and devices is tested in platform/windows).
 murv_windows_skip(engine_status_settings_test SettingsFile.ReadOnlyFileIsNotReplaced
-                  SettingsFile.SaveFailuresCarryThePlatformsText SettingsFolder.FollowsTheRoamingDataFolder)
+                  SettingsFile.SaveFailuresCarryThePlatformsText SettingsFolder.FollowsTheRoamingDataFolder
+                  SettingsFile.SettingsThatAreNoSmallRegularFileGiveDefaults
+                  SettingsFile.PipeAtTheTemporaryDoesNotHoldTheSave)
 murv_windows_skip(engine_packages_installed_package_test InstalledPackagePaths.CacheFolderWithoutLocalAppData)
 murv_windows_skip(engine_site_site_api_test SiteApi.BaseAddressComesFromTheEnvironmentWithoutTrailingSlashes
                   SiteApi.HttpsOnlyFollowsTheBaseAddress)
