@@ -19,6 +19,9 @@ class NamedPipe {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // Opens the pipe from the other end and closes it again, which releases whoever waits in it.
+  void open_other_end() const;
+
  private:
   std::filesystem::path path_;
   void* server_ = nullptr;  // the pipe's own end on Windows

@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <future>
 #include <string>
 #include <system_error>
 
@@ -15,15 +14,6 @@ namespace {
 std::wstring pipe_name(const std::filesystem::path& path) {
   return L"\\\\.\\pipe\\murv-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
          std::to_wstring(std::hash<std::wstring>{}(path.wstring()));
-}
-
-// Connects as a client and lets go at once, which ends whoever waits for one.
-void open_other_end(const NamedPipe& pipe) {
-  const HANDLE handle = CreateFileW(pipe.path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    CloseHandle(handle);
-  }
 }
 
 }  // namespace
@@ -43,21 +33,13 @@ NamedPipe::~NamedPipe() {
   CloseHandle(static_cast<HANDLE>(server_));
 }
 
-bool ends_on_its_own(const std::function<void()>& work,
-                     std::initializer_list<const NamedPipe*> pipes,
-                     std::chrono::milliseconds patience) {
-  std::future<void> done = std::async(std::launch::async, work);
-  if (done.wait_for(patience) == std::future_status::ready) {
-    done.get();
-    return true;
+// Connects as a client and lets go at once, which ends whoever waits for one.
+void NamedPipe::open_other_end() const {
+  const HANDLE handle = CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
   }
-  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    for (const NamedPipe* pipe : pipes) {
-      open_other_end(*pipe);
-    }
-  }
-  done.get();
-  return false;
 }
 
 }  // namespace murv::test
