@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "base/text.h"
+#include "base/platform/text_encoding.h"
 
 namespace murv::platform {
 namespace {
@@ -227,7 +227,7 @@ Result<std::filesystem::path> final_path(const std::filesystem::path& path) {
 }
 
 std::string path_display_text(const std::filesystem::path& path) {
-  return path_text(path);
+  return utf8_lossy(path.native());
 }
 
 }  // namespace murv::platform

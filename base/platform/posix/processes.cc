@@ -13,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/file_text.h"
 #include "base/platform/files.h"
-#include "base/text.h"
+#include "base/platform/text_encoding.h"
 
 extern char** environ;
 
@@ -245,6 +244,27 @@ std::string program_name(const std::string& command_line) {
   return slash == std::string::npos ? argv0 : argv0.substr(slash + 1);
 }
 
+// The whole command line of a process (its /proc/<pid>/cmdline file), or none when it cannot be
+// read, as when the process ended meanwhile.
+std::optional<std::string> read_command_line(const std::filesystem::path& process_folder) {
+  std::expected<InputFile, std::error_code> file = InputFile::open(process_folder / "cmdline");
+  if (!file) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  unsigned char buffer[4096];
+  for (;;) {
+    const std::expected<std::size_t, std::error_code> got = file->read(buffer);
+    if (!got) {
+      return std::nullopt;
+    }
+    if (*got == 0) {
+      return bytes;
+    }
+    bytes.append(reinterpret_cast<const char*>(buffer), *got);
+  }
+}
+
 }  // namespace
 
 bool is_image_running(std::string_view image_name) {
@@ -261,7 +281,7 @@ bool is_image_running(std::string_view image_name) {
       continue;
     }
     // A process that ends between the listing and the read simply gives no command line.
-    const std::optional<std::string> command_line = read_file_bytes(entries->path() / "cmdline");
+    const std::optional<std::string> command_line = read_command_line(entries->path());
     if (command_line && ascii_iequals(program_name(*command_line), image_name)) {
       return true;
     }

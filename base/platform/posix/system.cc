@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
 
-#include "base/file_kind.h"
 #include "base/platform/files.h"
-#include "base/text.h"
-#include "base/windows_path.h"
+#include "base/platform/text_encoding.h"
 
 namespace murv::platform {
 
@@ -61,6 +60,11 @@ std::optional<std::filesystem::path> wine_prefix() {
   return std::nullopt;
 }
 
+bool is_folder(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
 char ascii_lower_letter(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -77,25 +81,10 @@ std::optional<std::filesystem::path> drive_root(char letter) {
     return std::nullopt;
   }
   std::filesystem::path root = *prefix / "dosdevices" / std::string{lower, ':'};
-  if (!is_existing_folder(root)) {
+  if (!is_folder(root)) {
     return std::nullopt;
   }
   return root;
-}
-
-std::optional<std::filesystem::path> native_path(std::string_view text) {
-  const std::optional<DrivePathText> drive_path = parse_drive_path(text);
-  if (!drive_path) {
-    return std::filesystem::path(text);
-  }
-  std::optional<std::filesystem::path> path = drive_root(drive_path->letter);
-  if (!path) {
-    return std::nullopt;
-  }
-  for (const std::string& component : drive_path->components) {
-    *path /= component;
-  }
-  return path;
 }
 
 std::vector<std::filesystem::path> steam_registry_roots() {
@@ -106,7 +95,7 @@ std::vector<std::filesystem::path> steam_registry_roots() {
   }
   for (const char* below_home : {".local/share/Steam", ".steam/steam"}) {
     std::filesystem::path root = std::filesystem::path(*home) / below_home;
-    if (is_existing_folder(root)) {
+    if (is_folder(root)) {
       roots.push_back(std::move(root));
     }
   }
