@@ -7,6 +7,7 @@
 #include "desktop/window.h"
 #include "desktop/window_event.h"
 #include "base/platform/system.h"
+#include "desktop/framework_texts.h"
 
 namespace murv::embedded {
 extern const std::span<const unsigned char> desktop_bridge_script;
@@ -27,7 +28,7 @@ std::string bridge_script() {
 Result<std::unique_ptr<WebWindow>> WebWindow::create(AppCore& core,
                                                      const config::WindowConfig& config) {
   if (config.label.empty()) {
-    return fail("a window needs a label");
+    return fail(std::string(NO_WINDOW_LABEL_TEXT));
   }
   std::unique_ptr<WebWindow> window(new WebWindow(core, config));
   window->build_widgets();

@@ -25,7 +25,7 @@ bool tasklist_lists_image(std::string_view output, std::string_view image_name) 
 }
 
 bool is_game_running() {
-  return platform::is_image_running(GAME_IMAGE_NAME);
+  return platform::is_image_running(GAME_EXE_NAME);
 }
 
 }  // namespace murv

@@ -2,10 +2,9 @@
 
 #include <string_view>
 
-namespace murv {
+#include "engine/game/game_info.h"
 
-// The image name of the game client's process.
-inline constexpr std::string_view GAME_IMAGE_NAME = "WorldOfTanks.exe";
+namespace murv {
 
 // Whether the output of `tasklist /FI "IMAGENAME eq <image>" /NH /FO CSV` lists a process of the
 // image: a line that, without its leading white space and with ASCII capitals made small, begins

@@ -31,7 +31,7 @@ TEST(TasklistOutput, ListsTheClientOnlyByItsQuotedImageName) {
       {"", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tasklist_lists_image(c.output, GAME_IMAGE_NAME), c.listed) << c.output;
+    EXPECT_EQ(tasklist_lists_image(c.output, GAME_EXE_NAME), c.listed) << c.output;
   }
 }
 
