@@ -11,7 +11,7 @@
 namespace murv {
 namespace {
 
-constexpr std::size_t kReadSize = 8192;
+constexpr std::size_t READ_SIZE = 8192;
 
 // One running SHA-256. OpenSSL fails these calls only when it is out of memory, which this
 // program does not survive anyway, so their results are not checked one by one.
@@ -39,12 +39,12 @@ class Sha256 {
 }  // namespace
 
 std::string hex_lower(std::span<const unsigned char> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
+  static constexpr char DIGITS[] = "0123456789abcdef";
   std::string text;
   text.reserve(bytes.size() * 2);
   for (const unsigned char byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
+    text.push_back(DIGITS[byte >> 4]);
+    text.push_back(DIGITS[byte & 0x0F]);
   }
   return text;
 }
@@ -66,7 +66,7 @@ Result<std::string> file_sha256_hex(const std::filesystem::path& path) {
     return fail(platform::describe_io_error(file.error()));
   }
   Sha256 sha;
-  std::array<unsigned char, kReadSize> buffer{};
+  std::array<unsigned char, READ_SIZE> buffer{};
   for (;;) {
     const auto got = file->read(buffer);
     if (!got) {

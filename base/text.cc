@@ -5,7 +5,9 @@ namespace {
 
 // Decodes one code point of well-formed UTF-8 of the given length.
 char32_t decode(std::string_view s, std::size_t length) {
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
+  const auto b = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(s[i]));
+  };
   switch (length) {
     case 1:
       return b(0);
@@ -20,8 +22,8 @@ char32_t decode(std::string_view s, std::size_t length) {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace
@@ -52,7 +54,9 @@ std::string_view trim_unicode(std::string_view text) {
   return text;
 }
 
-std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
+std::string path_text(const std::filesystem::path& path) {
+  return utf8_lossy(path.native());
+}
 
 std::optional<std::string> file_name_text(const std::filesystem::path& path) {
   const std::filesystem::path name = path.filename();

@@ -31,14 +31,14 @@
 namespace murv {
 namespace {
 
-constexpr int kGamesEntries = 300;
-constexpr int kLauncherFiles = 300;
+constexpr int GAMES_ENTRIES = 300;
+constexpr int LAUNCHER_FILES = 300;
 
 using test::write_file;
 using test::write_game_root;
 
 void write_games_folder(const std::filesystem::path& games) {
-  for (int i = 0; i < kGamesEntries; ++i) {
+  for (int i = 0; i < GAMES_ENTRIES; ++i) {
     const std::string n = std::to_string(i);
     if (i % 30 == 0) {
       write_file(games / ("readme_" + n + ".txt"), "x");
@@ -66,7 +66,7 @@ std::string launcher_text(int i) {
 
 void write_game_center(const std::filesystem::path& game_center) {
   // Three folders at each of four levels below the root: the fourth level is too deep to read.
-  for (int i = 0; i < kLauncherFiles; ++i) {
+  for (int i = 0; i < LAUNCHER_FILES; ++i) {
     std::filesystem::path folder = game_center;
     for (int level = 0; level < i % 5; ++level) {
       folder /= "level" + std::to_string(level) + "_" + std::to_string(i % 3);

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "engine/packages/builtin_packages.h"
-#include "engine/game/game_folder.h"
 #include "base/guarded.h"
+#include "engine/game/game_folder.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/status/settings.h"
 #include "engine/status/status_check.h"
 #include "tests/support/loopback_site.h"

@@ -13,10 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/app_context.h"
-#include "desktop/task_runtime.h"
 #include "base/result.h"
+#include "config/app_context.h"
 #include "desktop/framework_texts.h"
+#include "desktop/task_runtime.h"
 
 namespace murv::desktop {
 

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "desktop/app_handle.h"
 #include "desktop/reply.h"
 #include "desktop/window.h"
-#include "base/result.h"
 
 namespace murv::desktop {
 

@@ -21,7 +21,8 @@ inline constexpr std::string_view NOT_A_STRING_TEXT = "invalid type: expected a 
 inline constexpr std::string_view INVALID_EVENT_NAME_TEXT = "invalid event name";
 inline constexpr std::string_view NO_DISPLAY_TEXT =
     "failed to initialize GTK: cannot open the display";
-inline constexpr std::string_view NO_PAGE_FILES_TEXT = "the application context holds no page files";
+inline constexpr std::string_view NO_PAGE_FILES_TEXT =
+    "the application context holds no page files";
 inline constexpr std::string_view TWO_WINDOWS_TEXT = "two windows are labelled ";
 inline constexpr std::string_view NO_WINDOW_LABEL_TEXT = "a window needs a label";
 inline constexpr std::string_view CANNOT_LISTEN_TEXT = "cannot listen on 127.0.0.1";

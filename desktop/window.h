@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "desktop/app_handle.h"
 #include "base/result.h"
+#include "desktop/app_handle.h"
 #include "desktop/framework_texts.h"
 
 namespace murv::desktop {

@@ -32,7 +32,8 @@ void ObjectWriter::number(std::string_view key, std::uint64_t value) {
   append_unsigned(out_, value);
 }
 
-void ObjectWriter::optional_number(std::string_view key, const std::optional<std::uint64_t>& value) {
+void ObjectWriter::optional_number(std::string_view key,
+                                   const std::optional<std::uint64_t>& value) {
   name(key);
   if (value) {
     append_unsigned(out_, *value);

@@ -3,7 +3,9 @@
 namespace murv {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Length of the maximal subpart of an ill-formed sequence (at least one byte), so that each
 // subpart becomes one U+FFFD, as the Unicode standard recommends.
@@ -18,10 +20,14 @@ std::size_t ill_formed_length(std::string_view bytes) {
     const unsigned char b = static_cast<unsigned char>(bytes[n]);
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
-    if (n == 1 && b0 == 0xE0) low = 0xA0;
-    if (n == 1 && b0 == 0xED) high = 0x9F;
-    if (n == 1 && b0 == 0xF0) low = 0x90;
-    if (n == 1 && b0 == 0xF4) high = 0x8F;
+    if (n == 1 && b0 == 0xE0)
+      low = 0xA0;
+    if (n == 1 && b0 == 0xED)
+      high = 0x9F;
+    if (n == 1 && b0 == 0xF0)
+      low = 0x90;
+    if (n == 1 && b0 == 0xF4)
+      high = 0x8F;
     if (b < low || b > high) {
       break;
     }
@@ -45,12 +51,16 @@ std::size_t utf8_sequence_length(std::string_view bytes) {
     length = 2;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     length = 3;
-    if (b0 == 0xE0) low = 0xA0;
-    if (b0 == 0xED) high = 0x9F;
+    if (b0 == 0xE0)
+      low = 0xA0;
+    if (b0 == 0xED)
+      high = 0x9F;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     length = 4;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;
+    if (b0 == 0xF0)
+      low = 0x90;
+    if (b0 == 0xF4)
+      high = 0x8F;
   } else {
     return 0;
   }

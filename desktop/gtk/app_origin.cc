@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "desktop/content_type.h"
-#include "desktop/page_csp.h"
 #include "desktop/framework_texts.h"
+#include "desktop/page_csp.h"
 
 namespace murv::desktop::gtk {
 

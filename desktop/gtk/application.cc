@@ -1,11 +1,11 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/platform/system.h"
 #include "desktop/application.h"
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/web_window.h"
-#include "base/platform/system.h"
-#include "desktop/framework_texts.h"
 
 namespace murv::desktop {
 namespace {

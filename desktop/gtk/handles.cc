@@ -1,9 +1,9 @@
 #include "desktop/app_handle.h"
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/bridge_text.h"
 #include "desktop/gtk/web_window.h"
 #include "desktop/window.h"
-#include "desktop/framework_texts.h"
 
 namespace murv::desktop {
 namespace {

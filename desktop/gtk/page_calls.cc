@@ -1,11 +1,11 @@
+#include "base/json/strict_json.h"
 #include "desktop/command.h"
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/bridge_text.h"
 #include "desktop/gtk/web_window.h"
 #include "desktop/page_operation.h"
 #include "desktop/url_scope.h"
-#include "base/json/strict_json.h"
-#include "desktop/framework_texts.h"
 
 namespace murv::desktop {
 namespace {

@@ -4,11 +4,11 @@
 #include <system_error>
 
 #include "base/file_kind.h"
-#include "engine/game/launcher_files.h"
-#include "base/platform/system.h"
 #include "base/platform/files.h"
-#include "engine/game/steam_libraries.h"
+#include "base/platform/system.h"
 #include "base/text.h"
+#include "engine/game/launcher_files.h"
+#include "engine/game/steam_libraries.h"
 
 namespace murv {
 namespace {

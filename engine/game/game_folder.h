@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "engine/game/game_info.h"
 #include "engine/game/game_root.h"
 #include "engine/game/game_texts.h"
-#include "base/result.h"
 
 // Finding the game folder on the user's PC: the stored folder when it still checks, else a search
 // of the drives' Games folders, the Game Center's files and the Steam libraries.

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "base/result.h"
 #include "engine/game/game_info.h"
 #include "engine/game/game_texts.h"
-#include "base/result.h"
 
 // The checks that tell a World of Tanks root of the Wargaming client from any other folder, and
 // from the Lesta client (Мир танков), which the mod does not support. They only read.

@@ -3,12 +3,12 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/game/env_folder.h"
 #include "base/file_kind.h"
 #include "base/file_text.h"
 #include "base/native_path.h"
 #include "base/text.h"
 #include "base/windows_path.h"
+#include "engine/game/env_folder.h"
 
 namespace murv {
 namespace {

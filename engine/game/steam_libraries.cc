@@ -1,12 +1,12 @@
 #include "engine/game/steam_libraries.h"
 
-#include "engine/game/env_folder.h"
 #include "base/file_kind.h"
 #include "base/file_text.h"
 #include "base/native_path.h"
 #include "base/platform/system.h"
 #include "base/text.h"
 #include "base/windows_path.h"
+#include "engine/game/env_folder.h"
 
 namespace murv {
 namespace {

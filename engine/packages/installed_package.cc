@@ -1,7 +1,7 @@
 #include "engine/packages/installed_package.h"
 
-#include "engine/packages/package_meta.h"
 #include "base/app_folders.h"
+#include "engine/packages/package_meta.h"
 
 namespace murv {
 

@@ -4,20 +4,20 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/packages/atomic_write.h"
-#include "engine/packages/builtin_packages.h"
 #include "base/digest.h"
-#include "engine/site/fetch_latest.h"
 #include "base/file_replace.h"
 #include "base/file_text.h"
+#include "base/platform/files.h"
+#include "base/text.h"
+#include "base/versions.h"
+#include "engine/packages/atomic_write.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/packages/gameface.h"
 #include "engine/packages/installed_package.h"
 #include "engine/packages/mod_release.h"
 #include "engine/packages/package_meta.h"
-#include "base/platform/files.h"
+#include "engine/site/fetch_latest.h"
 #include "engine/site/site_api.h"
-#include "base/text.h"
-#include "base/versions.h"
 
 namespace murv {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/game/game_info.h"
 #include "base/result.h"
+#include "engine/game/game_info.h"
 #include "engine/packages/packages_texts.h"
 #include "engine/site/site_records.h"
 

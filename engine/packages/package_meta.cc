@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "base/file_kind.h"
-#include "engine/game/version_text.h"
 #include "base/zip_archive.h"
+#include "engine/game/version_text.h"
 
 namespace murv {
 namespace {
@@ -29,8 +29,9 @@ Result<std::string> read_manifest(const ZipArchive& archive) {
   }
   auto text = entry->read_text();
   if (!text) {
-    return fail(text.error().kind == ZipReadFailure::Kind::Unreachable ? std::string(NO_MANIFEST_TEXT)
-                                                                       : text.error().text);
+    return fail(text.error().kind == ZipReadFailure::Kind::Unreachable
+                    ? std::string(NO_MANIFEST_TEXT)
+                    : text.error().text);
   }
   return std::move(*text);
 }

@@ -10,7 +10,8 @@ inline constexpr std::string_view NO_APP_SHA256_TEXT = "Сайт не відда
 inline constexpr std::string_view APP_TOO_LARGE_TEXT = "Файл апки завеликий.";
 inline constexpr std::string_view APP_DOWNLOAD_FAILED_TEXT = "Не вдалося скачати апку: ";
 inline constexpr std::string_view APP_DOWNLOAD_STATUS_TEXT = "Завантаження апки: сайт відповів ";
-inline constexpr std::string_view APP_SIZE_MISMATCH_TEXT = "Розмір апки не збігається з маніфестом.";
+inline constexpr std::string_view APP_SIZE_MISMATCH_TEXT =
+    "Розмір апки не збігається з маніфестом.";
 inline constexpr std::string_view APP_DIGEST_MISMATCH_TEXT =
     "SHA-256 апки не збігається з сайтом. Файл не записано.";
 inline constexpr std::string_view APP_UPDATING_TEXT = "Апка оновлюється, зачекайте кілька секунд";

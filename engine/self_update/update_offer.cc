@@ -6,9 +6,9 @@
 
 #include "base/digest.h"
 #include "base/platform/system.h"
-#include "engine/site/site_api.h"
 #include "base/text.h"
 #include "base/versions.h"
+#include "engine/site/site_api.h"
 #include "murv/build_config.h"
 
 namespace murv {
@@ -79,9 +79,9 @@ Result<std::string> download_app_update(const UpdaterInfo& updater,
   if (updater.size && *updater.size > APP_SIZE_LIMIT) {
     return fail(std::string(APP_TOO_LARGE_TEXT));
   }
-  std::string body = MURV_TRY(site_download(SiteEndpoint::UpdaterDownload, time_limit,
-                                            {.no_connection = APP_DOWNLOAD_FAILED_TEXT,
-                                             .bad_status = APP_DOWNLOAD_STATUS_TEXT}));
+  std::string body = MURV_TRY(site_download(
+      SiteEndpoint::UpdaterDownload, time_limit,
+      {.no_connection = APP_DOWNLOAD_FAILED_TEXT, .bad_status = APP_DOWNLOAD_STATUS_TEXT}));
   if (body.size() > APP_SIZE_LIMIT) {
     return fail(std::string(APP_TOO_LARGE_TEXT));
   }

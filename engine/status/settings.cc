@@ -4,21 +4,21 @@
 #include <span>
 #include <system_error>
 
+#include "base/app_folders.h"
 #include "base/file_replace.h"
 #include "base/file_text.h"
 #include "base/json/object_writer.h"
 #include "base/json/record_reader.h"
 #include "base/json/strict_json.h"
 #include "base/platform/files.h"
-#include "base/app_folders.h"
 
 namespace murv {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFields[] = {"gamePath",   "autostart",    "startInTray", "soundEnabled",
-                                        "autoUpdate", "streamAlerts", "lastNotified"};
+constexpr std::string_view FIELDS[] = {"gamePath",   "autostart",    "startInTray", "soundEnabled",
+                                       "autoUpdate", "streamAlerts", "lastNotified"};
 
 // On Windows a read-only file cannot be replaced; a rename here ignores the file's own write
 // permission, so the save checks it first and refuses the way Windows would.
@@ -50,17 +50,17 @@ fs::path settings_path() {
 
 Result<Settings> parse_settings_record(std::string_view text) {
   const nlohmann::json value = MURV_TRY(json::parse(text, json::RepeatedMembers::Mark));
-  const json::RecordShape shape{settings_expecting, kFields, json::ArrayForm::MayStopEarly};
+  const json::RecordShape shape{settings_expecting, FIELDS, json::ArrayForm::MayStopEarly};
   const json::Fields fields = MURV_TRY(json::read_record(value, shape));
   Settings defaults;
   Settings settings;
-  settings.gamePath = MURV_TRY(json::text_optional(fields[0], kFields[0]));
-  settings.autostart = MURV_TRY(json::flag_or(fields[1], kFields[1], defaults.autostart));
-  settings.startInTray = MURV_TRY(json::flag_or(fields[2], kFields[2], defaults.startInTray));
-  settings.soundEnabled = MURV_TRY(json::flag_or(fields[3], kFields[3], defaults.soundEnabled));
-  settings.autoUpdate = MURV_TRY(json::flag_or(fields[4], kFields[4], defaults.autoUpdate));
-  settings.streamAlerts = MURV_TRY(json::flag_or(fields[5], kFields[5], defaults.streamAlerts));
-  settings.lastNotified = MURV_TRY(json::text_optional(fields[6], kFields[6]));
+  settings.gamePath = MURV_TRY(json::text_optional(fields[0], FIELDS[0]));
+  settings.autostart = MURV_TRY(json::flag_or(fields[1], FIELDS[1], defaults.autostart));
+  settings.startInTray = MURV_TRY(json::flag_or(fields[2], FIELDS[2], defaults.startInTray));
+  settings.soundEnabled = MURV_TRY(json::flag_or(fields[3], FIELDS[3], defaults.soundEnabled));
+  settings.autoUpdate = MURV_TRY(json::flag_or(fields[4], FIELDS[4], defaults.autoUpdate));
+  settings.streamAlerts = MURV_TRY(json::flag_or(fields[5], FIELDS[5], defaults.streamAlerts));
+  settings.lastNotified = MURV_TRY(json::text_optional(fields[6], FIELDS[6]));
   return settings;
 }
 

@@ -8,19 +8,19 @@
 #include <utility>
 #include <vector>
 
-#include "engine/self_update/update_offer.h"
-#include "engine/packages/builtin_packages.h"
-#include "engine/site/fetch_latest.h"
+#include "base/json/strict_json.h"
 #include "engine/game/game_folder.h"
 #include "engine/game/game_probe.h"
+#include "engine/game/mod_config.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/packages/gameface.h"
 #include "engine/packages/installed_package.h"
-#include "base/json/strict_json.h"
-#include "engine/game/mod_config.h"
 #include "engine/packages/mod_release.h"
-#include "engine/status/settings.h"
+#include "engine/self_update/update_offer.h"
+#include "engine/site/fetch_latest.h"
 #include "engine/site/site_bodies.h"
 #include "engine/site/site_records.h"
+#include "engine/status/settings.h"
 #include "murv/build_config.h"
 
 namespace murv {

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "base/result.h"
-#include "engine/status/settings_store.h"
 #include "engine/site/site_api.h"
+#include "engine/status/settings_store.h"
 #include "engine/status/status_record.h"
 
 // Gathering everything the window page shows into one Status record.

@@ -24,10 +24,14 @@ TEST(Utf8, ValidityAndLossyDecoding) {
       {"plain", true, "plain"},
       {"Мир", true, "Мир"},
       {"\xEF\xBB\xBF{}", true, "\xEF\xBB\xBF{}"},
-      {"a\xFF" "b", false, "a\xEF\xBF\xBD" "b"},
-      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong form
+      {"a\xFF"
+       "b",
+       false,
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong form
       {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-      {"\xE2\x82", false, "\xEF\xBF\xBD"},                      // cut-off sequence
+      {"\xE2\x82", false, "\xEF\xBF\xBD"},                              // cut-off sequence
       {"\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
   };
   for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/packages/builtin_packages.h"
 #include "base/digest.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/packages/installed_package.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/temp_dir.h"
@@ -16,8 +16,8 @@ using namespace std::chrono_literals;
 using test::json_reply;
 using test::LoopbackSite;
 
-constexpr const char* LATEST = "/api/client-mod/latest";
-constexpr const char* DOWNLOAD = "/api/client-mod/download";
+constexpr std::string_view LATEST = "/api/client-mod/latest";
+constexpr std::string_view DOWNLOAD = "/api/client-mod/download";
 
 std::string builtin_mod() {
   return {BUILTIN_MOD_PACKAGE.begin(), BUILTIN_MOD_PACKAGE.end()};
@@ -52,7 +52,7 @@ class ModInstall : public test::TempDirTest {
     site_.on(DOWNLOAD, package_reply(package));
   }
 
-  std::size_t requests_to(const std::string& path) const {
+  std::size_t requests_to(std::string_view path) const {
     std::size_t count = 0;
     for (const test::RecordedRequest& request : site_.requests()) {
       count += request.path == path ? 1 : 0;

@@ -17,7 +17,7 @@ using test::redirect_reply;
 using test::ScopedEnv;
 using test::ScriptedReply;
 
-constexpr char PATH[] = "/api/client-mod/latest";
+constexpr std::string_view PATH = "/api/client-mod/latest";
 // Short against the stalls, long for a loopback exchange.
 constexpr milliseconds SHORT_LIMIT{1000};
 constexpr milliseconds STALL{10000};
@@ -105,15 +105,19 @@ TEST_F(FetchLatest, TextsByTheStepThatFails) {
        "decode: Погана відповідь latest: error decoding response body"},
       {"text after", json_reply(good + "x"),
        "decode: Погана відповідь latest: error decoding response body"},
-      {"empty body", json_reply(""), "decode: Погана відповідь latest: error decoding response body"},
-      {"empty version, no sha256", json_reply(latest_body("", "")), "decode: Сайт не віддав версію мода."},
+      {"empty body", json_reply(""),
+       "decode: Погана відповідь latest: error decoding response body"},
+      {"empty version, no sha256", json_reply(latest_body("", "")),
+       "decode: Сайт не віддав версію мода."},
       {"empty version, good sha256", json_reply(latest_body("", sha_member(64))),
        "decode: Сайт не віддав версію мода."},
       {"no sha256", json_reply(latest_body("1.0", "")), "decode: Сайт не віддав SHA-256."},
       {"sha256 null", json_reply(latest_body("1.0", R"("sha256":null,)")),
        "decode: Сайт не віддав SHA-256."},
-      {"63 digits", json_reply(latest_body("1.0", sha_member(63))), "decode: Сайт не віддав SHA-256."},
-      {"65 digits", json_reply(latest_body("1.0", sha_member(65))), "decode: Сайт не віддав SHA-256."},
+      {"63 digits", json_reply(latest_body("1.0", sha_member(63))),
+       "decode: Сайт не віддав SHA-256."},
+      {"65 digits", json_reply(latest_body("1.0", sha_member(65))),
+       "decode: Сайт не віддав SHA-256."},
       {"64 non-hex", json_reply(latest_body("1.0", sha_member(64, 'z'))), "ok 1.0"},
       {"blank version", json_reply(latest_body(" ", sha_member(64))), "ok  "},
       {"size 0", json_reply(good), "ok 1.0"},
@@ -129,13 +133,15 @@ TEST_F(FetchLatest, SendFailuresGiveTheNoConnectionText) {
   const std::string prefix = "Немає звʼязку з " + std::string(SITE_HOST) + ": ";
   ScriptedReply stalled = json_reply("{}");
   stalled.stall_before_head = STALL;
-  EXPECT_EQ(outcome(stalled), "send: " + prefix + "error sending request for url (" + site_.url(PATH) + ")");
+  EXPECT_EQ(outcome(stalled),
+            "send: " + prefix + "error sending request for url (" + site_.url(PATH) + ")");
 
   const std::string closed = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port());
   {
     ScopedEnv unreachable("MURV_API_BASE", closed);
-    EXPECT_EQ(described(fetch_latest(SHORT_LIMIT)),
-              "send: " + prefix + "error sending request for url (" + closed + PATH + ")");
+    EXPECT_EQ(
+        described(fetch_latest(SHORT_LIMIT)),
+        "send: " + prefix + "error sending request for url (" + closed + std::string(PATH) + ")");
   }
   {
     ScopedEnv unusable("MURV_API_BASE", "not an address");
