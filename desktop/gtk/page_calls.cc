@@ -138,7 +138,7 @@ void AppCore::page_call(gtk::WebWindow& window, std::string_view message) {
   Reply reply = reply_to(shared_from_this(), window.label(), document->get<std::string>(),
                          id->get<std::uint64_t>());
   if (name == call.end() || !name->is_string()) {
-    reply.reject("invalid call");
+    reply.reject(INVALID_CALL_TEXT);
     return;
   }
   const std::string& command = name->get_ref<const std::string&>();
