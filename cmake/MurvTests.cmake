@@ -2,7 +2,8 @@ include(GoogleTest)
 
 # murv_add_test_dir(<folder under tests/> LIBS <libraries...> [GUI])
 # Every <name>_test.cc below the folder becomes one test program. GUI test programs run under
-# tests/support/gui-run (a virtual X server and a private session bus).
+# tests/support/gui-run (a virtual X server and a private session bus); so does a single test
+# program <name> of a folder without GUI when MURV_TEST_GUI_<name> is set.
 function(murv_add_test_dir dir)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cc)
@@ -18,7 +19,7 @@ function(murv_add_test_dir dir)
     if(DEFINED MURV_TEST_LOCK_${name})
       list(APPEND properties RESOURCE_LOCK ${MURV_TEST_LOCK_${name}})
     endif()
-    if(ARG_GUI)
+    if(ARG_GUI OR MURV_TEST_GUI_${name})
       set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
                                                ${CMAKE_SOURCE_DIR}/tests/support/gui-run)
       # A window test keeps a virtual X server, the web view's UI, page and network processes

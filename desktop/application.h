@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "config/app_context.h"
@@ -34,6 +36,10 @@ class Builder {
   Builder& invoke_handler(InvokeHandler handler);
   // Replaces the platform's URL opener (tests use this so that nothing really opens).
   Builder& url_opener(UrlOpener opener);
+  // The name under which the application's toasts appear; the product name when not set.
+  Builder& toast_app_name(std::string name);
+  // The arguments that the launch-at-login entry starts the executable with (none when not set).
+  Builder& launch_at_login(std::vector<std::string> arguments);
 
   // Builds the application: the run loop's platform, the app origin that serves the page, and
   // the windows of the configuration (not shown until run). On the thread that will run it.
@@ -45,6 +51,8 @@ class Builder {
     WindowEventListener window_events;
     InvokeHandler invoke;
     UrlOpener opener;
+    std::string toast_app_name;
+    std::vector<std::string> launch_arguments;
   };
 
  private:

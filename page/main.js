@@ -1,37 +1,385 @@
 'use strict';
 
-// The window page's script, in its first form: when the document has loaded it puts the page into
-// its busy state and asks the application for its status; a refusal stands on the status line.
-// Rendering the status, the settings view and the bell come with the full script; the bell's file
-// is named here already because the page is built with every file that it will ask for.
+// The window page's script. It renders every status that reaches the page, runs the commands
+// from the buttons and switches behind one busy state, folds the stream events into the last
+// status, rings the bell, switches between the main and the settings view, and checks a pending
+// account binding again when the user comes back to the window. It stores nothing.
+
+// The site's host name as the build names it; the build writes it in here (see CMakeLists.txt).
+const SITE_HOST = '@MURV_SITE_HOST@';
 
 const BELL_SRC = './sounds/reminder-bell.wav';
+const BELL_VOLUME = 0.35;
 
-const TOGGLE_IDS = ['auto-update', 'autostart', 'start-in-tray', 'stream-alerts', 'sound-enabled'];
+// Each switch's command; the command gets {enabled: the switch's new state}.
+const TOGGLES = Object.freeze({
+  'auto-update': 'set_auto_update',
+  autostart: 'set_autostart',
+  'start-in-tray': 'set_start_in_tray',
+  'stream-alerts': 'set_stream_alerts',
+  'sound-enabled': 'set_sound_enabled',
+});
 
-function byId(id) {
-  return document.getElementById(id);
+// The main button's label while a command runs.
+const BUSY_LABELS = Object.freeze({
+  get_status: 'Перевіряю…',
+  install_update: 'Встановлюю…',
+  install_app_update: 'Оновлюю апку…',
+  pick_game_folder: 'Обираю папку…',
+});
+const BUSY_LABEL_OTHER = 'Зачекайте…';
+
+// The mod counts as on line while the site heard from it at most this many seconds ago; the site
+// uses the same limit.
+const MOD_ONLINE_SEC = 10 * 60;
+
+// Everything that starts a command, and so waits while one runs.
+const BUSY_CONTROLS = ['btn-folder', 'btn-link', 'btn-cabinet', ...Object.keys(TOGGLES)];
+
+let lastStatus = null;
+let bindPending = false;
+let bell = null;
+
+function byId(id) { return document.getElementById(id); }
+
+// A text of the status as it came; a missing one counts as empty.
+function text(value) { return value == null ? '' : String(value); }
+
+// The application's command operation, looked up at every call, so that a page without the
+// bridge fails each call instead of stopping the script.
+function invoke(cmd, payload) { return window.nativeBridge.core.invoke(cmd, payload); }
+
+// ---- Formatting ----
+
+function cleanPath(path) {
+  let cleaned = text(path);
+  if (cleaned.startsWith('\\\\?\\')) {
+    cleaned = cleaned.slice(4);
+  }
+  return cleaned.replace(/\//g, '\\');
 }
+
+// Ukrainian plural choice: 1, 21, 101 take `one`; 2–4, 22–24 `few`; 0, 5–20, 111–114 `many`.
+function plural(n, one, few, many) {
+  const last = n % 10;
+  const lastTwo = n % 100;
+  if (last === 1 && lastTwo !== 11) {
+    return one;
+  }
+  if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+    return few;
+  }
+  return many;
+}
+
+function humanSilence(sec) {
+  if (sec == null) {
+    return 'давно';
+  }
+  if (sec < 90) {
+    return 'менше хвилини';
+  }
+  if (sec < 3600) {
+    return Math.floor(sec / 60) + ' хв';
+  }
+  return Math.floor(sec / 3600) + ' год';
+}
+
+function agoText(sec) {
+  if (sec < 90) {
+    return 'щойно';
+  }
+  if (sec < 3600) {
+    return Math.floor(sec / 60) + ' хв тому';
+  }
+  if (sec < 172800) {
+    return Math.floor(sec / 3600) + ' год тому';
+  }
+  return Math.floor(sec / 86400) + ' дн тому';
+}
+
+function whoText(status) {
+  const nickname = text(status.nickname);
+  if (nickname === '') {
+    return '';
+  }
+  const realm = text(status.realm);
+  return realm === '' ? nickname : nickname + ' · ' + realm.toUpperCase();
+}
+
+function twoDigits(n) { return String(n).padStart(2, '0'); }
+
+// The local time of a moment (milliseconds since 1970) as hh:mm; empty for none or 0.
+function clock(ms) {
+  if (!ms) {
+    return '';
+  }
+  const at = new Date(ms);
+  return twoDigits(at.getHours()) + ':' + twoDigits(at.getMinutes());
+}
+
+// ---- Rendering ----
 
 // The icons are vector images, which have no hidden property of their own.
-function showIco(id, shown) {
-  byId(id).toggleAttribute('hidden', !shown);
+function showIco(id, shown) { byId(id).toggleAttribute('hidden', !shown); }
+
+function setToggles(status) {
+  byId('auto-update').checked = status.autoUpdate !== false;
+  byId('autostart').checked = status.autostart === true;
+  byId('start-in-tray').checked = status.startInTray === true;
+  byId('stream-alerts').checked = status.streamAlerts !== false;
+  byId('sound-enabled').checked = status.soundEnabled !== false;
 }
 
-function setBusy(busy) {
+function renderGameRow(status) {
+  const value = byId('game-version');
+  const version = text(status.gameVersion);
+  value.textContent = version === '' ? 'не знайдено' : version;
+  value.className = version === '' ? 'info-value is-muted' : 'info-value';
+  value.title = cleanPath(status.gamePath);
+}
+
+function renderAppVersion(status) {
+  const chip = byId('app-version');
+  const latest = text(status.latestAppVersion);
+  const update = status.needsAppUpdate === true;
+  chip.textContent =
+      update && latest !== '' ? text(status.appVersion) + ' → ' + latest : text(status.appVersion);
+  chip.classList.toggle('is-update', update);
+}
+
+function renderAccount(status) {
+  const card = byId('account');
+  const line = byId('account-line');
+  const code = byId('account-code');
+  const bind = byId('btn-link');
+  card.classList.remove('is-ok', 'is-warn');
+  bind.hidden = true;
+  line.title = '';
+  code.textContent = text(status.clientCode);
+  code.hidden = code.textContent === '';
+  code.title = 'Код мода — той самий, що в сповіщенні в ангарі';
+
+  const nickname = text(status.nickname);
+  switch (status.accountState) {
+    case 'linked':
+      card.classList.add('is-ok');
+      line.textContent = whoText(status) || 'Акаунт привʼязано';
+      line.title = nickname !== '' ? 'Акаунт привʼязано' : '';
+      code.hidden = true;
+      bindPending = false;
+      break;
+    case 'unlinked':
+      card.classList.add('is-warn');
+      line.textContent = nickname !== '' ? nickname + ': не привʼязано' : 'Акаунт не привʼязано';
+      bind.hidden = false;
+      break;
+    case 'none':
+      card.classList.add('is-warn');
+      line.textContent = 'Немає коду — зайдіть у гру з модом';
+      line.title = 'Мод створює код привʼязки при першому запуску гри';
+      code.hidden = true;
+      break;
+    default:
+      if (text(status.gameVersion) === '') {
+        line.textContent = 'Спочатку вкажіть папку гри';
+      } else if (status.state === 'offline') {
+        line.textContent = 'Привʼязку не перевірено — немає мережі';
+      } else {
+        line.textContent = 'Привʼязка невідома';
+      }
+  }
+}
+
+// The account card's second line: when the site last heard from the mod. The stream health,
+// polled every minute, knows it more recently than the status does.
+function renderModPresence(status) {
+  const sub = byId('account-sub');
+  sub.className = 'account-sub';
+  const stream = status.stream;
+  const seen = stream && stream.modSeenSec != null ? stream.modSeenSec : status.modSeenSec;
+  if (status.accountState !== 'linked') {
+    sub.hidden = true;
+    return;
+  }
+  sub.hidden = false;
+  if (seen == null) {
+    sub.textContent = 'мод ще не виходив на звʼязок';
+  } else if (seen <= MOD_ONLINE_SEC) {
+    sub.textContent = 'мод на звʼязку · ' + agoText(seen);
+    sub.classList.add('is-ok');
+  } else {
+    sub.textContent = 'мод не на звʼязку · ' + agoText(seen);
+  }
+}
+
+// The version that an install would write is shown in place of the installed one only when the
+// install would change it: the game may hold a newer package than the one that comes with us.
+function renderModLine(status) {
+  const value = byId('mod-line');
+  const note = byId('mod-installed');
+  const latest = text(status.latestVersion);
+  const size = text(status.latestSizeLabel);
+  const installed = text(status.installedModVersion);
+  value.className = 'info-value';
+  const differs =
+      status.needsUpdate === true && installed !== '' && latest !== '' && installed !== latest;
+  if (text(status.gameVersion) === '' || (latest === '' && installed === '')) {
+    value.textContent = '—';
+  } else if (installed === '') {
+    value.textContent = 'не встановлено';
+    value.classList.add('is-warn');
+  } else if (differs) {
+    value.textContent = size !== '' ? latest + ' · ' + size : latest;
+  } else {
+    value.textContent = size !== '' && installed === latest ? installed + ' · ' + size : installed;
+  }
+  note.hidden = !differs;
+  note.textContent = differs ? 'у грі ' + installed : '';
+}
+
+function renderGameface(status) {
+  const value = byId('gameface-line');
+  const have = text(status.gamefaceVersion);
+  const ours = text(status.bundledGamefaceVersion);
+  value.className = 'info-value';
+  if (text(status.gameVersion) === '') {
+    value.textContent = '—';
+  } else if (status.gamefaceNeeded !== true) {
+    value.textContent = have;
+  } else {
+    value.classList.add('is-warn');
+    value.textContent = have !== '' ? have + ' → ' + ours : 'немає · поставимо ' + ours;
+  }
+}
+
+function renderStream(status) {
+  const value = byId('stream-line');
+  value.className = 'info-value';
+  value.title = '';
+  const stream = status.stream;
+  if (!stream) {
+    value.textContent = status.accountState === 'linked' ? 'перевіряю…' : '—';
+    value.classList.add('is-muted');
+    return;
+  }
+  if (stream.alarm === true) {
+    const widgets = Array.isArray(stream.widgets) ? stream.widgets : [];
+    const names = widgets.map(text).filter((name) => name !== '');
+    const silence = humanSilence(stream.modSilentSec);
+    value.classList.add('is-warn');
+    value.textContent = names.length > 0 ? '«' + names[0] + '» в ефірі, мод мовчить ' + silence :
+                                           'Мод мовчить ' + silence;
+    value.title = names.join(', ');
+    return;
+  }
+  const onAir = stream.onAir || 0;
+  if (onAir > 0) {
+    value.classList.add('is-ok');
+    value.textContent =
+        onAir + ' ' + plural(onAir, 'віджет', 'віджети', 'віджетів') + ' в ефірі · все ок';
+  } else {
+    value.textContent = 'не в ефірі';
+    value.classList.add('is-muted');
+  }
+}
+
+// What the main button offers for a status: its look, command, label and icon.
+function mainCta(status) {
+  if (status.needsAppUpdate === true) {
+    const version = text(status.latestAppVersion);
+    return {
+      kind: 'primary',
+      cmd: 'install_app_update',
+      label: version !== '' ? 'Оновити апку до ' + version : 'Оновити апку',
+      icon: 'ico-download',
+    };
+  }
+  if (status.state === 'need-folder') {
+    return {kind: 'primary', cmd: 'pick_game_folder', label: 'Вказати папку гри'};
+  }
+  if (status.state === 'update' && text(status.gamePath) !== '') {
+    let label = 'Встановити мод';
+    if (status.needsUpdate !== true) {
+      label = 'Встановити OpenWG.Gameface';
+    } else if (text(status.installedModVersion) !== '') {
+      const latest = text(status.latestVersion);
+      label = latest !== '' ? 'Оновити мод до ' + latest : 'Оновити мод';
+    }
+    return {kind: 'primary', cmd: 'install_update', label, icon: 'ico-download'};
+  }
+  if (status.state === 'offline' || status.state === 'error') {
+    return {kind: 'secondary', cmd: 'get_status', label: 'Повторити'};
+  }
+  if (status.state === 'ok') {
+    const checked = clock(status.checkedAt);
+    return {
+      kind: 'secondary',
+      cmd: 'get_status',
+      label: 'Актуально',
+      icon: 'ico-check',
+      sub: checked !== '' ? '· перевірено ' + checked : '',
+    };
+  }
+  return {kind: 'secondary', cmd: 'get_status', label: 'Перевірити'};
+}
+
+function setMainCta(status) {
   const button = byId('btn-main');
-  button.disabled = busy;
-  button.classList.toggle('is-busy', busy);
-  if (busy) {
-    showIco('ico-check', false);
-    showIco('ico-download', false);
-    byId('main-label').textContent = 'Перевіряю…';
-    byId('main-sub').textContent = '';
+  button.classList.remove('primary', 'secondary');
+  showIco('ico-check', false);
+  showIco('ico-download', false);
+  byId('main-sub').textContent = '';
+  const cta = mainCta(status);
+  button.classList.add(cta.kind);
+  button.dataset.cmd = cta.cmd;
+  byId('main-label').textContent = cta.label;
+  if (cta.icon) {
+    showIco(cta.icon, true);
   }
-  showIco('ico-busy', busy);
-  for (const id of ['btn-folder', 'btn-link', 'btn-cabinet', ...TOGGLE_IDS]) {
-    byId(id).disabled = busy;
+  if (cta.sub) {
+    byId('main-sub').textContent = cta.sub;
   }
+}
+
+function renderStatusLine(status) {
+  const line = byId('status');
+  line.className = 'status';
+  const error = text(status.error);
+  let message = '';
+  if (status.state === 'offline') {
+    message = 'Немає звʼязку з ' + SITE_HOST + '. Спробую ще раз за пів години.';
+    line.title = error;
+  } else if (error !== '' && status.state !== 'need-folder') {
+    message = error;
+    line.title = '';
+  } else if (bindPending && status.accountState === 'unlinked') {
+    message = 'На сторінці, що відкрилась, натисніть «Привʼязати», потім поверніться сюди.';
+    line.classList.add('is-warn');
+  } else if (status.state === 'update' && status.gameRunning === true) {
+    message = 'Гра запущена — закрийте її, щоб оновити мод.';
+    line.classList.add('is-warn');
+  } else if (status.state === 'need-folder' && error !== '') {
+    message = error;
+    line.classList.add('is-warn');
+  }
+  line.textContent = message;
+  line.hidden = message === '';
+}
+
+// The whole page from one status.
+function render(status) {
+  lastStatus = status;
+  setToggles(status);
+  renderGameRow(status);
+  renderAppVersion(status);
+  renderAccount(status);
+  renderModPresence(status);
+  renderModLine(status);
+  renderGameface(status);
+  renderStream(status);
+  setMainCta(status);
+  renderStatusLine(status);
 }
 
 function showError(error) {
@@ -41,16 +389,158 @@ function showError(error) {
   line.hidden = false;
 }
 
-async function checkStatus() {
-  setBusy(true);
+// ---- Commands ----
+
+function setBusy(busy, cmd) {
+  const button = byId('btn-main');
+  button.disabled = busy;
+  button.classList.toggle('is-busy', busy);
+  if (busy) {
+    showIco('ico-check', false);
+    showIco('ico-download', false);
+    byId('main-label').textContent =
+        Object.hasOwn(BUSY_LABELS, cmd) ? BUSY_LABELS[cmd] : BUSY_LABEL_OTHER;
+    byId('main-sub').textContent = '';
+  }
+  showIco('ico-busy', busy);
+  for (const id of BUSY_CONTROLS) {
+    byId(id).disabled = busy;
+  }
+}
+
+// Runs a command behind the busy state and renders the status that it replies with. On a failure
+// the last status is rendered again (which also puts the switches back) and the error stands on
+// the status line; the failure is passed on.
+async function call(cmd, payload) {
+  setBusy(true, cmd);
   try {
-    // Looked up at the call, so that a page without the bridge fails here instead of stopping.
-    await window.nativeBridge.core.invoke('get_status');
+    const reply = await invoke(cmd, payload);
+    if (reply != null) {
+      render(reply);
+    }
+    return reply;
   } catch (error) {
+    if (lastStatus) {
+      render(lastStatus);
+    }
     showError(error);
+    throw error;
   } finally {
     setBusy(false);
   }
 }
 
-document.addEventListener('DOMContentLoaded', checkStatus);
+function ignore() {}
+
+function runMain() { call(byId('btn-main').dataset.cmd || 'get_status').catch(ignore); }
+
+async function toggle(input, cmd) {
+  const enabled = input.checked;
+  try {
+    await call(cmd, {enabled});
+  } catch {
+    // With a last status, `call` has set every switch from it already.
+    if (!lastStatus) {
+      input.checked = !enabled;
+    }
+  }
+}
+
+// Opens the binding page in the browser, without the busy state: the user binds the account
+// there and comes back, and the next focus of the window checks again.
+async function openBind() {
+  try {
+    await invoke('open_bind');
+  } catch (error) {
+    showError(error);
+    return;
+  }
+  bindPending = true;
+  if (lastStatus) {
+    renderStatusLine(lastStatus);
+  }
+}
+
+async function openCabinet() {
+  try {
+    await invoke('open_cabinet');
+  } catch {
+    // Nothing to show: the browser simply did not open.
+  }
+}
+
+// One activation of the window brings two or three focus events; the first one's check disables
+// the main button, so the others start nothing.
+function onFocus() {
+  if (bindPending && !byId('btn-main').disabled) {
+    call('get_status').catch(ignore);
+  }
+}
+
+function playBell() {
+  if (!bell) {
+    bell = new Audio(BELL_SRC);
+    bell.volume = BELL_VOLUME;
+  }
+  bell.currentTime = 0;
+  const playing = bell.play();
+  if (playing) {
+    playing.catch(ignore);
+  }
+}
+
+function setSettingsOpen(open) {
+  byId('main-view').hidden = open;
+  byId('settings-view').hidden = !open;
+}
+
+// ---- Events ----
+
+function onStatus(event) {
+  if (event.payload != null) {
+    render(event.payload);
+  }
+}
+
+// The stream health alone: only the rows that show it change.
+function onStream(event) {
+  if (!lastStatus || event.payload == null) {
+    return;
+  }
+  lastStatus = {...lastStatus, stream: event.payload};
+  renderStream(lastStatus);
+  renderModPresence(lastStatus);
+}
+
+async function start() {
+  await call('get_status').catch(ignore);
+  const events = window.nativeBridge && window.nativeBridge.event;
+  if (!events) {
+    return;
+  }
+  events.listen('status', onStatus).catch(ignore);
+  events.listen('stream', onStream).catch(ignore);
+  events.listen('play-bell', playBell).catch(ignore);
+}
+
+byId('btn-main').addEventListener('click', runMain);
+byId('btn-folder').addEventListener('click', () => call('pick_game_folder').catch(ignore));
+byId('btn-settings')
+    .addEventListener(
+        'click',
+        () => setSettingsOpen(byId('settings-view').hidden),
+    );
+byId('btn-back').addEventListener('click', () => setSettingsOpen(false));
+byId('btn-link').addEventListener('click', openBind);
+byId('btn-cabinet').addEventListener('click', openCabinet);
+for (const [id, cmd] of Object.entries(TOGGLES)) {
+  const input = byId(id);
+  input.addEventListener('change', () => toggle(input, cmd));
+}
+window.addEventListener('focus', onFocus);
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && !byId('settings-view').hidden) {
+    setSettingsOpen(false);
+  }
+});
+document.addEventListener('DOMContentLoaded', start);

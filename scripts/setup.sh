@@ -9,7 +9,6 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libdbusmenu-glib-dev libnotify-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libxml2-dev
   xvfb xauth dbus python3-gi gir1.2-glib-2.0
-  chromium
 )
 
 missing=()

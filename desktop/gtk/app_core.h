@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@
 namespace murv::desktop::gtk {
 
 class WebWindow;
+class TrayArea;
 
 }  // namespace murv::desktop::gtk
 
@@ -45,6 +48,16 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
   int exit_code = 0;
   bool has_run = false;
   bool shut_down = false;
+  // The tray icons, made with the first one.
+  std::unique_ptr<gtk::TrayArea> tray;
+  // Ends what waits on the main thread beyond one piece of work (an open folder dialog): run by
+  // shutdown before the runtime is stopped, so that the waiting tasks wake and return.
+  std::map<std::uint64_t, std::function<void()>> on_shutdown;
+  std::uint64_t next_shutdown_hook = 1;
+
+  // Any thread: the notification library's set-up, done with the first toast.
+  std::mutex toast_mutex;
+  bool toasts_ready = false;
 
   // Any thread: the labels of the windows that exist.
   mutable std::mutex labels_mutex;

@@ -5,6 +5,8 @@
 #include "desktop/application.h"
 #include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
+#include "desktop/gtk/toast_library.h"
+#include "desktop/gtk/tray_area.h"
 #include "desktop/gtk/web_window.h"
 
 namespace murv::desktop {
@@ -94,7 +96,12 @@ void AppCore::shutdown() {
   // No main-thread work runs any more: threads that wait for some are told so at once, which
   // lets the runtime's tasks see their stop token and return.
   queue->close();
+  for (auto& [id, hook] : std::exchange(on_shutdown, {})) {
+    hook();
+  }
+  tray.reset();
   runtime.stop();
+  gtk::end_notifications(*this);
   {
     std::lock_guard lock(labels_mutex);
     open_labels.clear();
@@ -131,6 +138,16 @@ Builder& Builder::url_opener(UrlOpener opener) {
   return *this;
 }
 
+Builder& Builder::toast_app_name(std::string name) {
+  parts_.toast_app_name = std::move(name);
+  return *this;
+}
+
+Builder& Builder::launch_at_login(std::vector<std::string> arguments) {
+  parts_.launch_arguments = std::move(arguments);
+  return *this;
+}
+
 Result<Application> Builder::build(config::AppContext context) && {
   // The program's name is its windows' class for the desktop, which finds the desktop entry
   // (StartupWMClass) and its icon by it.
@@ -156,6 +173,9 @@ Result<Application> Builder::build(config::AppContext context) && {
   core->parts = std::move(parts_);
   if (!core->parts.opener) {
     core->parts.opener = default_url_opener();
+  }
+  if (core->parts.toast_app_name.empty()) {
+    core->parts.toast_app_name = core->context.product_name;
   }
   Application application(core);
   core->origin =

@@ -1,6 +1,7 @@
 #include "desktop/gtk/gtk_access.h"
 
 #include "desktop/gtk/app_core.h"
+#include "desktop/gtk/tray_area.h"
 #include "desktop/gtk/web_window.h"
 
 namespace murv::desktop::gtk {
@@ -17,6 +18,12 @@ WebKitWebView* web_view_of(const Window& window) {
 
 std::string app_origin_of(const AppHandle& app) {
   return app.core()->origin ? app.core()->origin->origin() : std::string();
+}
+
+GtkStatusIcon* status_icon_of(const TrayIcon& icon) {
+  const AppCore& core = *icon.core();
+  const TrayItem* item = core.tray ? core.tray->find(icon.id()) : nullptr;
+  return item != nullptr ? item->status_icon() : nullptr;
 }
 
 }  // namespace murv::desktop::gtk

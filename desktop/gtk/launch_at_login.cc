@@ -1,0 +1,71 @@
+#include "desktop/launch_at_login.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include "desktop/desktop_entry.h"
+#include "desktop/gtk/app_core.h"
+#include "base/platform/system.h"
+
+namespace murv::desktop {
+namespace {
+
+// The XDG autostart entry of this application, named after its package.
+std::filesystem::path entry_path(const AppCore& core) {
+  return std::filesystem::path(g_get_user_config_dir()) / "autostart" /
+         (core.context.package.package_name + ".desktop");
+}
+
+std::string error_text(GError* error, const std::string& otherwise) {
+  std::string text = error != nullptr ? error->message : otherwise;
+  g_clear_error(&error);
+  return text;
+}
+
+}  // namespace
+
+Result<void> LaunchAtLogin::enable() const {
+  const AppCore& core = *app_.core();
+  const std::filesystem::path program = MURV_TRY(platform::current_exe_path());
+  const std::string text = autostart_entry_text(
+      core.context.product_name, desktop_entry_exec(program, core.parts.launch_arguments));
+  const std::filesystem::path path = entry_path(core);
+  if (g_mkdir_with_parents(path.parent_path().c_str(), 0700) != 0) {
+    return fail(std::string(g_strerror(errno)) + ": " + path.parent_path().string());
+  }
+  GError* error = nullptr;
+  // Written to a temporary file beside it, flushed, then renamed over the old entry.
+  if (!g_file_set_contents_full(path.c_str(), text.data(), static_cast<gssize>(text.size()),
+                                static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                                   G_FILE_SET_CONTENTS_DURABLE),
+                                0644, &error)) {
+    return fail(error_text(error, "cannot write " + path.string()));
+  }
+  return {};
+}
+
+Result<void> LaunchAtLogin::disable() const {
+  const std::filesystem::path path = entry_path(*app_.core());
+  std::error_code error;
+  std::filesystem::remove(path, error);
+  if (error) {
+    return fail(error.message() + ": " + path.string());
+  }
+  return {};
+}
+
+Result<bool> LaunchAtLogin::is_enabled() const {
+  const std::filesystem::path path = entry_path(*app_.core());
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    return fail(error.message() + ": " + path.string());
+  }
+  return std::filesystem::is_regular_file(status);
+}
+
+}  // namespace murv::desktop

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "desktop/app_handle.h"
+#include "base/result.h"
+
+namespace murv::desktop {
+
+// A desktop notification under construction: a title, a body and a sound name, then shown. A
+// sound name that the notification service does not know plays no sound.
+class Toast {
+ public:
+  explicit Toast(AppHandle app) : app_(std::move(app)) {}
+
+  Toast& title(std::string text);
+  Toast& body(std::string text);
+  Toast& sound(std::string name);
+
+  [[nodiscard]] const std::string& title() const { return title_; }
+  [[nodiscard]] const std::string& body() const { return body_; }
+  [[nodiscard]] const std::string& sound() const { return sound_; }
+
+  // Hands the toast to the desktop's notification service. From a worker the call waits for the
+  // service's answer, at most ANSWER_BOUND: no service, a refusal or no answer in time is a
+  // failure text. From the main thread, which never waits on the bus, the toast is only queued
+  // and the call succeeds once it is.
+  Result<void> show() const;
+
+  static constexpr std::chrono::seconds ANSWER_BOUND{5};
+
+ private:
+  AppHandle app_;
+  std::string title_;
+  std::string body_;
+  std::string sound_;
+};
+
+}  // namespace murv::desktop

@@ -1,0 +1,68 @@
+// toast_if_hidden: a toast (and the bell when asked) only while the window `main` is hidden.
+
+#include "shell/toasts.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "desktop/application.h"
+#include "shell/facilities.h"
+#include "tests/desktop/app_driver.h"
+#include "tests/desktop/test_app.h"
+#include "tests/desktop/tray_probe.h"
+#include "tests/support/bus_service.h"
+
+namespace murv::shell {
+namespace {
+
+using test::AppDriver;
+
+std::size_t recorded_count() {
+  Result<GVariant*> reply =
+      test::bus_call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                     "org.murv.test.NotificationLog", "Records", nullptr);
+  if (!reply) {
+    return 0;
+  }
+  const gchar* text = nullptr;
+  g_variant_get(*reply, "(&s)", &text);
+  const std::size_t count = nlohmann::json::parse(text).size();
+  g_variant_unref(*reply);
+  return count;
+}
+
+TEST(ToastIfHidden, ToastsAndRingsOnlyWhileTheWindowIsHidden) {
+  Result<test::BusService> server =
+      test::BusService::start("fake_notification_server.py", "org.freedesktop.Notifications");
+  ASSERT_TRUE(server) << server.error();
+  const test::TestPage page = test::standard_test_page();
+  desktop::Builder builder;
+  register_facilities(builder);
+  test::run_with_driver(std::move(builder).build(test::test_context(page)), [&](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    ASSERT_TRUE(
+        driver.js("window.bells = 0; await nativeBridge.event.listen('play-bell', "
+                  "() => { window.bells += 1; }); return true;"));
+    toast_if_hidden(driver.app(), "visible", true);
+    ASSERT_TRUE(driver.main_window().hide());
+    toast_if_hidden(driver.app(), "hidden, no bell", false);
+    toast_if_hidden(driver.app(), "hidden, bell", true);
+    EXPECT_EQ(recorded_count(), 2u);
+    EXPECT_TRUE(driver.wait_until("return window.bells === 1;"));
+    // A later bell would have arrived by the time this round trip through the page returns.
+    EXPECT_EQ(driver.js("return window.bells;").value_or(nullptr), 1);
+  });
+}
+
+TEST(ToastSetters, GiveTheTitleAndTheSilentSound) {
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(desktop::Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+    const desktop::Toast toast = toast_sound(toast_title(desktop::Toast(driver.app())));
+    EXPECT_EQ(toast.title(), "Murv");
+    EXPECT_EQ(toast.sound(), "silent");
+  });
+}
+
+}  // namespace
+}  // namespace murv::shell

@@ -1,0 +1,125 @@
+// The shell's tray icon in TrayCell, on a private bus with a fake StatusNotifierWatcher.
+
+#include "shell/tray_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+
+#include "desktop/application.h"
+#include "shell/cell_registration.h"
+#include "shell/main_window.h"
+#include "tests/desktop/app_driver.h"
+#include "tests/desktop/test_app.h"
+#include "tests/desktop/tray_probe.h"
+#include "tests/support/bus_service.h"
+
+namespace murv::shell {
+namespace {
+
+using test::AppDriver;
+
+Result<desktop::Application> build_app(const test::TestPage& page) {
+  desktop::Builder builder;
+  manage_cells(builder, std::nullopt);
+  return std::move(builder).build(test::test_context(page));
+}
+
+bool wait_for_items(std::size_t count) {
+  return test::wait_for([count] { return test::registered_items().size() == count; });
+}
+
+TEST(ShellTrayIcon, TwoCallersAtOnceLeaveOneIconAndRemoveThenEnsureGivesAFreshOne) {
+  Result<test::BusService> watcher =
+      test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
+  ASSERT_TRUE(watcher) << watcher.error();
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(build_app(page), [&](AppDriver& driver) {
+    std::latch start(2);
+    auto caller = [&] {
+      start.arrive_and_wait();
+      EXPECT_TRUE(ensure_tray_icon(driver.app()));
+    };
+    {
+      std::jthread first(caller);
+      std::jthread second(caller);
+    }
+    ASSERT_TRUE(wait_for_items(1));
+    // Once more while the icon exists: the changed tooltip stays.
+    std::shared_ptr<desktop::TrayIcon> kept = (**driver.app().state<TrayCell>()->lock()).value();
+    ASSERT_TRUE(kept->set_tooltip("Murv — є оновлення"));
+    ASSERT_TRUE(ensure_tray_icon(driver.app()));
+    EXPECT_EQ(test::item_tooltip(test::registered_items().front()).value_or("?"),
+              "Murv — є оновлення");
+
+    remove_tray_icon(driver.app());
+    ASSERT_TRUE(wait_for_items(0));
+    remove_tray_icon(driver.app());  // an empty cell: nothing
+    ASSERT_TRUE(ensure_tray_icon(driver.app()));
+    ASSERT_TRUE(wait_for_items(1));
+    EXPECT_EQ(test::item_tooltip(test::registered_items().front()).value_or("?"), "Murv");
+  });
+}
+
+TEST(ShellTrayIcon, ALeftClickAndTheShowEntryShowTheHiddenWindow) {
+  Result<test::BusService> watcher =
+      test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
+  ASSERT_TRUE(watcher) << watcher.error();
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(build_app(page), [&](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    ASSERT_TRUE(ensure_tray_icon(driver.app()));
+    ASSERT_TRUE(wait_for_items(1));
+    const std::string item = test::registered_items().front();
+
+    ASSERT_TRUE(driver.main_window().hide());
+    EXPECT_FALSE(is_main_window_visible(driver.app()));
+    ASSERT_TRUE(test::click_item(item, "ContextMenu"));  // ignored
+    ASSERT_TRUE(test::click_item(item, "Activate"));
+    EXPECT_TRUE(test::wait_for([&] { return is_main_window_visible(driver.app()); }));
+
+    ASSERT_TRUE(driver.main_window().hide());
+    Result<std::vector<test::MenuEntry>> menu = test::item_menu(item);
+    ASSERT_TRUE(menu && menu->size() == 2u);
+    EXPECT_EQ((*menu)[0].label, "Показати");
+    EXPECT_EQ((*menu)[1].label, "Вийти");
+    ASSERT_TRUE(test::click_menu_entry(item, (*menu)[0].id));
+    EXPECT_TRUE(test::wait_for([&] { return is_main_window_visible(driver.app()); }));
+  });
+}
+
+TEST(ShellTrayIcon, TheQuitEntryEndsTheApplicationWithZero) {
+  Result<test::BusService> watcher =
+      test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
+  ASSERT_TRUE(watcher) << watcher.error();
+  const test::TestPage page = test::standard_test_page();
+  bool ended_by_quit = false;
+  const int code = test::run_with_driver(build_app(page), [&](AppDriver& driver) {
+    ASSERT_TRUE(ensure_tray_icon(driver.app()));
+    ASSERT_TRUE(wait_for_items(1));
+    const std::string item = test::registered_items().front();
+    Result<std::vector<test::MenuEntry>> menu = test::item_menu(item);
+    ASSERT_TRUE(menu && menu->size() == 2u);
+    ASSERT_TRUE(test::click_menu_entry(item, (*menu)[1].id));
+    // The loop ends by itself: main-thread work is refused from then on.
+    ended_by_quit = test::wait_for([&] { return !driver.app().dispatch([] {}); });
+  });
+  EXPECT_TRUE(ended_by_quit);
+  EXPECT_EQ(code, 0);
+}
+
+TEST(ShellTrayIcon, UnknownMenuIdsAndOtherEventsDoNothing) {
+  const test::TestPage page = test::standard_test_page();
+  test::run_with_driver(build_app(page), [&](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_for_page());
+    ASSERT_TRUE(driver.main_window().hide());
+    on_tray_menu_event(driver.app(), desktop::TrayMenuEvent{"Show"});
+    on_tray_menu_event(driver.app(), desktop::TrayMenuEvent{"quit "});
+    EXPECT_FALSE(is_main_window_visible(driver.app()));
+    EXPECT_TRUE(driver.app().dispatch([] {}));
+  });
+}
+
+}  // namespace
+}  // namespace murv::shell
