@@ -29,4 +29,21 @@ inline constexpr std::string_view NO_WINDOW_LABEL_TEXT = "a window needs a label
 inline constexpr std::string_view CANNOT_LISTEN_TEXT = "cannot listen on 127.0.0.1";
 inline constexpr std::string_view NO_PAGE_PORT_TEXT = "the page server has no port";
 
+inline constexpr std::string_view FOLDER_PICKER_ON_MAIN_TEXT =
+    "the folder picker cannot wait for the user on the main thread";
+inline constexpr std::string_view NO_TOAST_LIBRARY_TEXT =
+    "the notification library cannot be set up";
+inline constexpr std::string_view TOAST_UNANSWERED_TEXT =
+    "the notification service did not answer within ";
+inline constexpr std::string_view NO_PNG_DECODER_TEXT = "no PNG decoder";
+inline constexpr std::string_view PNG_NOT_8_BIT_TEXT = "the PNG holds no 8-bit image";
+inline constexpr std::string_view EMPTY_TRAY_IMAGE_TEXT = "a tray image needs at least one pixel";
+inline constexpr std::string_view TRAY_IMAGE_SIZE_TEXT =
+    "the tray image's pixels do not match its size";
+inline constexpr std::string_view TRAY_ITEM_WITHOUT_ID_TEXT = "a tray menu item needs an id";
+inline constexpr std::string_view TRAY_ITEM_TEXT = "the tray menu item ";
+inline constexpr std::string_view TRAY_ITEM_WITHOUT_TEXT_TEXT = " needs a text";
+inline constexpr std::string_view EMPTY_TRAY_MENU_TEXT = "a tray menu needs at least one item";
+inline constexpr std::string_view TWO_TRAY_ITEMS_TEXT = "two tray menu items have the id ";
+
 }  // namespace murv::desktop
