@@ -83,7 +83,7 @@ class Executable : public test::TempDirTest {
   }
 
   [[nodiscard]] std::string stderr_text() const {
-    return read_utf8_file(temp_ / "stderr.txt").value_or("");
+    return read_utf8_file(temp_ / "stderr.txt", SMALL_FILE_LIMIT).value_or("");
   }
 
   test::WineMachine machine_{temp_.path()};
@@ -154,7 +154,7 @@ TEST_F(Executable, TheAutostartEntryNamesTheRunningExecutable) {
   const auto app = start();
   const std::filesystem::path entry = temp_ / "config" / "autostart" / "murv-updater.desktop";
   ASSERT_TRUE(test::wait_for([&] { return std::filesystem::exists(entry); }));
-  const std::string text = read_utf8_file(entry).value_or("");
+  const std::string text = read_utf8_file(entry, SMALL_FILE_LIMIT).value_or("");
   const std::string exe = std::filesystem::canonical(MURV_EXECUTABLE).string();
   EXPECT_NE(text.find("Exec=\"" + exe + "\" --autostart\n"), std::string::npos) << text;
   // autostart on makes the tray icon too.
