@@ -35,7 +35,11 @@ CommandOutcome install_update(const desktop::CommandRequest& request) {
 CommandOutcome install_app_update(const desktop::CommandRequest& request) {
   const desktop::AppHandle app = request.app();
   AppUpdater& updater = engine_service<AppUpdater>(app);
-  const Latest latest = MURV_TRY(fetch_latest());
+  RequestResult<Latest> fetched = fetch_latest();
+  if (!fetched) {
+    return fail(std::move(fetched.error().text));
+  }
+  const Latest& latest = *fetched;
   if (!latest.updater) {
     return fail(std::string(NO_UPDATER_TEXT));
   }

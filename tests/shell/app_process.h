@@ -2,6 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// Xlib names its result type with a macro; the application's own Status and request stages use
+// the word too.
+#undef Status
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
