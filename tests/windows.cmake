@@ -17,6 +17,7 @@ set(posix_only
     # The POSIX forms of the platform layer: errno numbers, /proc, fork and exec, realpath.
     "^base/platform/[a-z_]+_test\\.cc$"
     # Drives as folders of a Wine prefix, and game clients as processes of /bin/sleep.
+    "^base/native_path_test"
     "^engine/game/(game_folder|steam_libraries|launcher_files|game_root|env_folder|game_probe)_test"
     "^engine/status/status_check_test"
     # Named pipes (mkfifo), fork and waitpid, posix_spawn.

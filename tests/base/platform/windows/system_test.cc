@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/native_path.h"
 #include "base/platform/processes.h"
 #include "tests/support/temp_dir.h"
 
