@@ -124,7 +124,9 @@ class ShellAppTest : public TempDirTest {
   }
 
   // The settings file's bytes, or none.
-  static std::optional<std::string> settings_file() { return read_utf8_file(settings_path()); }
+  static std::optional<std::string> settings_file() {
+    return read_utf8_file(settings_path(), SMALL_FILE_LIMIT);
+  }
 
   std::vector<std::string> opened_urls() {
     std::lock_guard lock(opened_mutex_);
