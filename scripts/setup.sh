@@ -4,13 +4,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev zlib1g-dev
+  build-essential cmake ninja-build pkg-config clang-format git
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev zlib1g-dev libpng-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libdbusmenu-glib-dev libnotify-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libxml2-dev
   xvfb xauth dbus python3-gi gir1.2-glib-2.0
-  # The executable's end-to-end test clicks the page through the X server's test extension.
-  libxtst-dev
   # The Windows build of the engine and its tests under Wine (scripts/build-windows.sh): the
   # MinGW-w64 compilers and zlib, the tools that unpack and build Debian's source packages of
   # curl and libzip, and Wine with the GnuTLS that its Schannel and BCrypt load.

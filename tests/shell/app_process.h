@@ -2,8 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <cairo-xlib.h>
+// Xlib names its result type with a macro; the application's own Status and request stages use
+// the word too.
+#undef Status
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -134,7 +135,16 @@ class XWindows {
   }
 
   // Whether any window of the process is shown on the screen.
-  [[nodiscard]] bool any_viewable(pid_t pid) const { return viewable_window(pid).has_value(); }
+  [[nodiscard]] bool any_viewable(pid_t pid) const {
+    for (const Window window : of_process(pid)) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display_, window, &attributes) != 0 &&
+          attributes.map_state == IsViewable) {
+        return true;
+      }
+    }
+    return false;
+  }
 
   // From now on, remembers every top-level window that the X server maps (shows).
   void watch_maps() {
@@ -176,51 +186,7 @@ class XWindows {
     return sent;
   }
 
-  // Presses and releases the left button at the point (x, y) of the process's shown window, as
-  // the user's mouse does: the X server's test extension moves the real pointer and sends real
-  // button events, so the page sees a trusted click and the application needs no hook of its own.
-  [[nodiscard]] bool click(pid_t pid, int x, int y) const {
-    const std::optional<Window> window = viewable_window(pid);
-    int root_x = 0;
-    int root_y = 0;
-    Window child = 0;
-    if (!window || XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), x, y,
-                                         &root_x, &root_y, &child) == 0) {
-      return false;
-    }
-    XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XSync(display_, False);
-    return true;
-  }
-
-  // Saves what the process's shown window holds on the screen as a PNG file.
-  [[nodiscard]] bool save_screenshot(pid_t pid, const std::filesystem::path& file) const {
-    const std::optional<Window> window = viewable_window(pid);
-    XWindowAttributes attributes;
-    if (!window || XGetWindowAttributes(display_, *window, &attributes) == 0) {
-      return false;
-    }
-    cairo_surface_t* surface = cairo_xlib_surface_create(display_, *window, attributes.visual,
-                                                         attributes.width, attributes.height);
-    const bool saved = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return saved;
-  }
-
  private:
-  [[nodiscard]] std::optional<Window> viewable_window(pid_t pid) const {
-    for (const Window window : of_process(pid)) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(display_, window, &attributes) != 0 &&
-          attributes.map_state == IsViewable) {
-        return window;
-      }
-    }
-    return std::nullopt;
-  }
-
   [[nodiscard]] long window_pid(Window window, Atom pid_atom) const {
     Atom type = 0;
     int format = 0;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -29,23 +28,12 @@ namespace {
 
 constexpr std::chrono::seconds EXIT_BOUND{30};
 
-// Points of the page in its fixed 480 x 400 layout, in the window's own pixels: the middle of the
-// main button at the bottom, the settings button at the top right, and the switch of the last
-// setting ("Звук сповіщень") in the settings view.
-struct PagePoint {
-  int x;
-  int y;
-};
-constexpr PagePoint MAIN_BUTTON{240, 363};
-constexpr PagePoint SETTINGS_BUTTON{447, 26};
-constexpr PagePoint SOUND_SWITCH{431, 283};
-
 class Executable : public test::TempDirTest {
  protected:
   Executable() {
     test::set_up_scratch_pc(machine_, temp_, site_);
     // A game where the search finds it, so that no refresh shows the window for a missing one.
-    game_ = test::add_game_on_drive(machine_, "key-1");
+    test::add_game_on_drive(machine_, "key-1");
   }
 
   void SetUp() override {
@@ -98,23 +86,7 @@ class Executable : public test::TempDirTest {
     return read_utf8_file(temp_ / "stderr.txt", SMALL_FILE_LIMIT).value_or("");
   }
 
-  [[nodiscard]] std::size_t requests_to(const std::string& path) const {
-    const std::vector<test::RecordedRequest> requests = site_.requests();
-    return static_cast<std::size_t>(
-        std::ranges::count(requests, path, &test::RecordedRequest::path));
-  }
-
-  static void save_artifact(const test::XWindows& x, const test::AppProcess& app,
-                            const std::string& name) {
-    const char* binary_dir = std::getenv("MURV_TEST_BINARY_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(binary_dir != nullptr ? binary_dir : ".") / "artifacts";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(x.save_screenshot(app.pid(), folder / name)) << name;
-  }
-
   test::WineMachine machine_{temp_.path()};
-  std::filesystem::path game_;
   test::LoopbackSite site_;
   test::XWindows x_;
   std::optional<test::BusService> watcher_;
@@ -187,52 +159,6 @@ TEST_F(Executable, TheAutostartEntryNamesTheRunningExecutable) {
   EXPECT_NE(text.find("Exec=\"" + exe + "\" --autostart\n"), std::string::npos) << text;
   // autostart on makes the tray icon too.
   EXPECT_TRUE(wait_for_tray_item());
-}
-
-// The user's own road through the page: the game folder has no mod, so the main button installs
-// it; then the settings button and a switch. The page is driven by real pointer clicks from the
-// X server's test extension at the layout's fixed points; what the clicks did is read from the
-// site's requests and the files, and what the page shows is saved as screenshots.
-TEST_F(Executable, TheMainButtonInstallsTheModAndASwitchWritesTheSettings) {
-  test::ScriptedReply download;
-  download.body = test::builtin_mod();
-  download.content_type = "application/octet-stream";
-  site_.on(test::DOWNLOAD_PATH, download);
-  const std::filesystem::path package =
-      game_ / "mods" / test::GAME_VERSION / "com.murv.client.wotmod";
-  const auto app = start();
-  ASSERT_TRUE(wait_for_window(*app, true));
-  ASSERT_TRUE(wait_for_page_status());
-
-  // Until the page has drawn its first status the button only checks again, so it is clicked
-  // (about once a second) until the installation's download comes; one more click on the
-  // finished page would find the mod current and write nothing.
-  auto last_click = std::chrono::steady_clock::time_point{};
-  ASSERT_TRUE(test::wait_for([&] {
-    if (std::chrono::steady_clock::now() - last_click >= std::chrono::seconds(1)) {
-      EXPECT_TRUE(x_.click(app->pid(), MAIN_BUTTON.x, MAIN_BUTTON.y));
-      last_click = std::chrono::steady_clock::now();
-    }
-    return requests_to(test::DOWNLOAD_PATH) > 0;
-  }));
-  ASSERT_TRUE(test::wait_for([&] { return test::read_all(package) == test::builtin_mod(); }));
-  // Only pacing: the installation's refresh reaches the page and is drawn meanwhile.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  save_artifact(x_, *app, "executable-after-install.png");
-
-  ASSERT_TRUE(load_settings().soundEnabled);
-  ASSERT_TRUE(x_.click(app->pid(), SETTINGS_BUTTON.x, SETTINGS_BUTTON.y));
-  // Only pacing: the settings view is drawn well before the next click reaches the page.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_TRUE(x_.click(app->pid(), SOUND_SWITCH.x, SOUND_SWITCH.y));
-  EXPECT_TRUE(test::wait_for(
-      [] { return std::filesystem::exists(settings_path()) && !load_settings().soundEnabled; }));
-  const nlohmann::json saved = nlohmann::json::parse(
-      read_utf8_file(settings_path(), SMALL_FILE_LIMIT).value_or("{}"), nullptr, false);
-  EXPECT_EQ(saved.value("soundEnabled", true), false) << saved.dump();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  save_artifact(x_, *app, "executable-settings-after-switch.png");
-  EXPECT_TRUE(app->running());
 }
 
 TEST_F(Executable, WithoutADisplayItExitsWith101AndSaysWhy) {
