@@ -9,17 +9,17 @@
 namespace murv {
 namespace {
 
-constexpr std::size_t kReadSize = 8192;
+constexpr std::size_t READ_SIZE = 8192;
 
 }  // namespace
 
 std::string hex_lower(std::span<const unsigned char> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
+  static constexpr char DIGITS[] = "0123456789abcdef";
   std::string text;
   text.reserve(bytes.size() * 2);
   for (const unsigned char byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
+    text.push_back(DIGITS[byte >> 4]);
+    text.push_back(DIGITS[byte & 0x0F]);
   }
   return text;
 }
@@ -42,7 +42,7 @@ Result<std::string> file_sha256_hex(const std::filesystem::path& path) {
     return fail(platform::describe_io_error(file.error()));
   }
   Sha256 sha;
-  std::array<unsigned char, kReadSize> buffer{};
+  std::array<unsigned char, READ_SIZE> buffer{};
   for (;;) {
     const auto got = file->read(buffer);
     if (!got) {

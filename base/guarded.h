@@ -5,6 +5,7 @@
 #include <exception>
 #include <expected>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace murv {
@@ -13,7 +14,7 @@ namespace murv {
 // half changed, so it is never handed out again.
 struct Poisoned {
   // The text that a caller reports when it has to turn the mark into a failure.
-  static constexpr const char* TEXT = "poisoned lock: another task failed inside";
+  static constexpr std::string_view TEXT = "poisoned lock: another task failed inside";
 };
 
 namespace detail {

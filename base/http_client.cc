@@ -267,11 +267,11 @@ HeaderList request_headers(const HttpRequest& request, bool& ok) {
 }  // namespace
 
 std::string send_error_text(std::string_view url) {
-  return "error sending request for url (" + std::string(url) + ")";
+  return std::string(SEND_ERROR) + std::string(url) + ")";
 }
 
 std::string redirect_error_text(std::string_view target) {
-  return "error following redirect for url (" + std::string(target) + ")";
+  return std::string(REDIRECT_ERROR) + std::string(target) + ")";
 }
 
 bool is_success_status(int status) {

@@ -50,10 +50,12 @@ struct HttpReply {
   std::string body;
 };
 
-// The client's descriptions.
+// The client's descriptions. The send and redirect texts are followed by the address and ")".
 inline constexpr std::string_view BUILDER_ERROR = "builder error";
 inline constexpr std::string_view BODY_ERROR = "request or response body error";
 inline constexpr std::string_view DECODE_ERROR = "error decoding response body";
+inline constexpr std::string_view SEND_ERROR = "error sending request for url (";
+inline constexpr std::string_view REDIRECT_ERROR = "error following redirect for url (";
 [[nodiscard]] std::string send_error_text(std::string_view url);
 [[nodiscard]] std::string redirect_error_text(std::string_view target);
 

@@ -21,7 +21,7 @@
 namespace murv {
 namespace {
 
-constexpr std::size_t kFileSize = 40u * 1024u * 1024u;
+constexpr std::size_t FILE_SIZE = 40u * 1024u * 1024u;
 
 void file_sha256_hex_40mib(benchmark::State& state) {
   const test::TempDir folder;
@@ -29,7 +29,7 @@ void file_sha256_hex_40mib(benchmark::State& state) {
   if (const char* given = std::getenv("MURV_BENCH_FILE")) {
     path = given;
   } else {
-    std::string bytes(kFileSize, '\0');
+    std::string bytes(FILE_SIZE, '\0');
     std::mt19937_64 random(42);
     for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
       const std::uint64_t value = random();

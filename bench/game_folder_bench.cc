@@ -32,16 +32,16 @@
 namespace murv {
 namespace {
 
-constexpr int kGamesEntries = 300;
-constexpr int kLauncherFiles = 300;
+constexpr int GAMES_ENTRIES = 300;
+constexpr int LAUNCHER_FILES = 300;
 // The search beside find(1) runs over this tree and one ten times its size.
-constexpr int kScales[] = {1, 10};
+constexpr int SCALES[] = {1, 10};
 
 using test::write_file;
 using test::write_game_root;
 
 void write_games_folder(const std::filesystem::path& games, int scale) {
-  for (int i = 0; i < kGamesEntries * scale; ++i) {
+  for (int i = 0; i < GAMES_ENTRIES * scale; ++i) {
     const std::string n = std::to_string(i);
     if (i % 30 == 0) {
       write_file(games / ("readme_" + n + ".txt"), "x");
@@ -69,7 +69,7 @@ std::string launcher_text(int i) {
 
 void write_game_center(const std::filesystem::path& game_center, int scale) {
   // Three folders at each of four levels below the root: the fourth level is too deep to read.
-  for (int i = 0; i < kLauncherFiles * scale; ++i) {
+  for (int i = 0; i < LAUNCHER_FILES * scale; ++i) {
     std::filesystem::path folder = game_center;
     for (int level = 0; level < i % 5; ++level) {
       folder /= "level" + std::to_string(level) + "_" + std::to_string(i % 3);
@@ -182,8 +182,8 @@ void full_search_against_find(benchmark::State& state) {
       [&] { return run_find(pc); }, 1.0);
 }
 BENCHMARK(full_search_against_find)
-    ->Arg(kScales[0])
-    ->Arg(kScales[1])
+    ->Arg(SCALES[0])
+    ->Arg(SCALES[1])
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -83,7 +83,7 @@ void BM_FetchLatest(benchmark::State& state) {
   for (auto _ : state) {
     auto latest = murv::fetch_latest();
     if (!latest) {
-      state.SkipWithError(latest.error().c_str());
+      state.SkipWithError(latest.error().text.c_str());
       break;
     }
     benchmark::DoNotOptimize(latest);

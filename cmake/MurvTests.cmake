@@ -29,7 +29,8 @@ function(murv_add_test_dir dir)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} murv_test_support GTest::gtest GTest::gmock
                                           GTest::gtest_main)
-    set(properties ENVIRONMENT "MURV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    set(properties ENVIRONMENT "MURV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" FIXTURES_REQUIRED
+                   scratch_folders)
     if(DEFINED MURV_TEST_LOCK_${name})
       list(APPEND properties RESOURCE_LOCK ${MURV_TEST_LOCK_${name}})
     endif()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/app_folders.h"
 #include "config/default_icon.h"
 #include "config/identity.h"
 #include "config/security.h"
@@ -18,6 +19,7 @@ AppContext build_app_context(PageAssets assets) {
   context.product_name = std::string(PRODUCT_NAME);
   context.version = std::string(PRODUCT_VERSION);
   context.identifier = std::string(APP_IDENTIFIER);
+  context.data_folder = app_folder_name();
   context.windows.push_back(main_window_config());
   context.content_security_policy = std::string(CONTENT_SECURITY_POLICY);
   context.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/icon.ico"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct AppContext {
   std::string product_name;
   std::string version;
   std::string identifier;
+  // The application's own folder below the per-user data folders; the web view keeps its profile
+  // there.
+  std::filesystem::path data_folder;
   std::vector<WindowConfig> windows;
   std::string content_security_policy;
   std::vector<std::string> bundle_icons;  // build-time only: the icons of the executable

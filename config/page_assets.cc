@@ -2,8 +2,9 @@
 
 namespace murv::config {
 
-PageAssets::PageAssets(std::vector<PageFile> files, std::string script_hash_source,
-                       std::map<std::string, std::vector<std::string>, std::less<>> inline_hash_sources)
+PageAssets::PageAssets(
+    std::vector<PageFile> files, std::string script_hash_source,
+    std::map<std::string, std::vector<std::string>, std::less<>> inline_hash_sources)
     : files_(std::move(files)),
       script_hash_source_(std::move(script_hash_source)),
       inline_hash_sources_(std::move(inline_hash_sources)) {

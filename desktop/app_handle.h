@@ -13,9 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/app_context.h"
-#include "desktop/task_runtime.h"
 #include "base/result.h"
+#include "config/app_context.h"
+#include "desktop/framework_texts.h"
+#include "desktop/task_runtime.h"
 
 namespace murv::desktop {
 
@@ -27,7 +28,7 @@ class Window;
 using MainWork = std::move_only_function<void()>;
 
 // The failure of main-thread work that could not run because the run loop has ended.
-inline constexpr std::string_view APP_ENDED = "the application has ended";
+inline constexpr std::string_view APP_ENDED = APP_ENDED_TEXT;
 
 // A cheap, copyable handle to the running application, usable from any thread. Once the
 // application has ended every operation fails (or does nothing) instead of blocking.

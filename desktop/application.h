@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "config/app_context.h"
 #include "desktop/app_handle.h"
 #include "desktop/command.h"
 #include "desktop/state_map.h"
 #include "desktop/url_opener.h"
 #include "desktop/window_event.h"
-#include "base/result.h"
 
 namespace murv::desktop {
 

@@ -1,19 +1,20 @@
 #include "desktop/command.h"
 
 #include "base/json/record_reader.h"
+#include "desktop/framework_texts.h"
 
 namespace murv::desktop {
-namespace {
-
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
-         "`: " + std::string(reason);
+  return std::string(INVALID_ARGS_TEXT) + std::string(key) + std::string(FOR_COMMAND_TEXT) +
+         std::string(command) + "`: " + std::string(reason);
 }
 
-}  // namespace
+std::string missing_key(std::string_view command, std::string_view key) {
+  return "command " + std::string(command) + std::string(MISSING_KEY_TEXT) + std::string(key);
+}
 
 std::string command_not_found(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
+  return std::string(COMMAND_TEXT) + std::string(name) + std::string(NOT_FOUND_TEXT);
 }
 
 Result<bool> flag_argument(const CommandRequest& request, std::string_view key) {
@@ -29,9 +30,7 @@ Result<bool> flag_argument(std::string_view command, const nlohmann::json& paylo
     }
   }
   if (value == nullptr) {
-    return fail(invalid_args(
-        key, command,
-        "command " + std::string(command) + " missing required key " + std::string(key)));
+    return fail(invalid_args(key, command, missing_key(command, key)));
   }
   Result<bool> flag = json::flag_or(value, key, false);
   if (!flag) {

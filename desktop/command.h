@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "desktop/app_handle.h"
 #include "desktop/reply.h"
 #include "desktop/window.h"
-#include "base/result.h"
 
 namespace murv::desktop {
 
@@ -32,6 +32,12 @@ using InvokeHandler = std::function<bool(CommandRequest& request)>;
 
 // The rejection text of a command that is not known.
 [[nodiscard]] std::string command_not_found(std::string_view name);
+// The rejection text of a call whose argument `key` does not do: "invalid args `<key>` for command
+// `<command>`: <reason>".
+[[nodiscard]] std::string invalid_args(std::string_view key, std::string_view command,
+                                       std::string_view reason);
+// The reason of a call without its argument `key`: "command <command> missing required key <key>".
+[[nodiscard]] std::string missing_key(std::string_view command, std::string_view key);
 
 // Reads the flag argument `key` of a command: the payload must be an object holding `key` with a
 // JSON boolean (other keys are ignored; nothing is converted). The failure is the whole

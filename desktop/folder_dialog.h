@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "desktop/app_handle.h"
 #include "base/result.h"
+#include "desktop/app_handle.h"
 
 namespace murv::desktop {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/app_handle.h"
 #include "base/result.h"
+#include "desktop/app_handle.h"
 
 namespace murv::desktop {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "desktop/framework_texts.h"
+
 namespace murv::desktop {
 namespace {
 
@@ -46,11 +48,12 @@ bool is_offered(const config::Operation& operation) {
 }
 
 std::string operation_not_allowed(const config::Operation& operation) {
-  return std::string(operation.facility) + "." + std::string(operation.name) + " not allowed";
+  return std::string(operation.facility) + "." + std::string(operation.name) +
+         std::string(NOT_ALLOWED_TEXT);
 }
 
 std::string url_not_allowed(std::string_view url) {
-  return "Not allowed to open url " + std::string(url);
+  return std::string(URL_NOT_ALLOWED_TEXT) + std::string(url);
 }
 
 }  // namespace murv::desktop

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/framework_texts.h"
+
 namespace murv::desktop {
 
 // Carries exactly one answer back to a page's call: a JSON value that resolves the call's promise
@@ -34,7 +36,7 @@ class Reply {
   [[nodiscard]] bool settled() const { return !sink_; }
 
   // The text a call is rejected with when its reply is dropped unanswered.
-  static constexpr std::string_view DROPPED = "the command ended without an answer";
+  static constexpr std::string_view DROPPED = COMMAND_DROPPED_TEXT;
 
  private:
   void settle(bool resolved, std::string json_text);

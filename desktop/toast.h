@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "desktop/app_handle.h"
 #include "base/result.h"
+#include "desktop/app_handle.h"
 
 namespace murv::desktop {
 

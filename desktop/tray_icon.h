@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "desktop/app_handle.h"
 #include "desktop/tray_event.h"
 #include "desktop/tray_image.h"
 #include "desktop/tray_menu.h"
-#include "base/result.h"
 
 namespace murv::desktop {
 

@@ -1,4 +1,5 @@
 #include "desktop/tray_image.h"
+#include "desktop/framework_texts.h"
 
 #include <cstddef>
 
@@ -7,10 +8,10 @@ namespace murv::desktop {
 Result<TrayImage> TrayImage::from_rgba(const config::RgbaImage& image) {
   const std::size_t expected = std::size_t{image.width} * image.height * 4;
   if (image.width == 0 || image.height == 0) {
-    return fail("a tray image needs at least one pixel");
+    return fail(EMPTY_TRAY_IMAGE_TEXT);
   }
   if (image.rgba.size() != expected) {
-    return fail("the tray image's pixels do not match its size");
+    return fail(TRAY_IMAGE_SIZE_TEXT);
   }
   return TrayImage{image.width, image.height, {image.rgba.begin(), image.rgba.end()}};
 }

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "config/rgba_image.h"
 #include "base/result.h"
+#include "config/rgba_image.h"
 
 namespace murv::desktop {
 

@@ -1,4 +1,5 @@
 #include "desktop/tray_menu.h"
+#include "desktop/framework_texts.h"
 
 #include <set>
 #include <utility>
@@ -7,22 +8,22 @@ namespace murv::desktop {
 
 Result<TrayMenuItem> TrayMenuItem::create(std::string id, std::string text, bool enabled) {
   if (id.empty()) {
-    return fail("a tray menu item needs an id");
+    return fail(TRAY_ITEM_WITHOUT_ID_TEXT);
   }
   if (text.empty()) {
-    return fail("the tray menu item " + id + " needs a text");
+    return fail(std::string(TRAY_ITEM_TEXT) + id + " needs a text");
   }
   return TrayMenuItem(std::move(id), std::move(text), enabled);
 }
 
 Result<TrayMenu> TrayMenu::create(std::vector<TrayMenuItem> items) {
   if (items.empty()) {
-    return fail("a tray menu needs at least one item");
+    return fail(EMPTY_TRAY_MENU_TEXT);
   }
   std::set<std::string> ids;
   for (const TrayMenuItem& item : items) {
     if (!ids.insert(item.id()).second) {
-      return fail("two tray menu items have the id " + item.id());
+      return fail(std::string(TWO_TRAY_ITEMS_TEXT) + item.id());
     }
   }
   return TrayMenu(std::move(items));

@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "desktop/app_handle.h"
 #include "base/result.h"
+#include "desktop/app_handle.h"
+#include "desktop/framework_texts.h"
 
 namespace murv::desktop {
 
@@ -30,7 +31,7 @@ class Window {
   // event listener, which may cancel it.
   Result<void> request_close() const;
 
-  static constexpr std::string_view WINDOW_GONE = "the window is closed";
+  static constexpr std::string_view WINDOW_GONE = WINDOW_GONE_TEXT;
 
   // The backend's state, for the backend's own code.
   [[nodiscard]] const std::shared_ptr<AppCore>& core() const { return core_; }

@@ -53,9 +53,9 @@ void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimit
   if (!status.needsAppUpdate) {
     return;
   }
-  Result<Latest> latest = fetch_latest(limits.latest, stop);
+  RequestResult<Latest> latest = fetch_latest(limits.latest, stop);
   if (!latest) {
-    status.error = std::move(latest.error());
+    status.error = std::move(latest.error().text);
     return;
   }
   if (!latest->updater) {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "desktop/app_handle.h"
 #include "base/result.h"
+#include "desktop/app_handle.h"
 
 namespace murv::shell {
 

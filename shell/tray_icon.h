@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "base/result.h"
 #include "desktop/app_handle.h"
 #include "desktop/tray_icon.h"
-#include "base/result.h"
 #include "shell/managed_state.h"
 
 // The tray icon with its two-item menu, kept in TrayCell.

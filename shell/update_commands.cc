@@ -35,7 +35,11 @@ CommandOutcome install_update(const desktop::CommandRequest& request, std::stop_
 CommandOutcome install_app_update(const desktop::CommandRequest& request, std::stop_token stop) {
   const desktop::AppHandle app = request.app();
   AppUpdater& updater = engine_service<AppUpdater>(app);
-  const Latest latest = MURV_TRY(fetch_latest(LATEST_ENDPOINT.time_limit, stop));
+  RequestResult<Latest> fetched = fetch_latest(LATEST_ENDPOINT.time_limit, stop);
+  if (!fetched) {
+    return fail(std::move(fetched.error().text));
+  }
+  const Latest& latest = *fetched;
   if (!latest.updater) {
     return fail(std::string(NO_UPDATER_TEXT));
   }

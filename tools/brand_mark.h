@@ -12,8 +12,8 @@ struct Raster {
 };
 
 enum class MarkVariant {
-  kPlain,        // the brand mark alone
-  kUpdateBadge,  // the mark with an amber dot in a white ring over its lower-right bar
+  PLAIN,         // the brand mark alone
+  UPDATE_BADGE,  // the mark with an amber dot in a white ring over its lower-right bar
 };
 
 // Draws the brand mark at `side` × `side` pixels: a dark square with rounded corners and four

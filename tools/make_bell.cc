@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr std::uint32_t kRate = 96'000;
-constexpr std::uint16_t kChannels = 2;
-constexpr std::uint16_t kBits = 24;
-constexpr std::uint32_t kFrames = 155'232;
-constexpr double kPeakDbfs = -14.0;
-constexpr double kFadeStart = 0.80;  // seconds
-constexpr double kFadeEnd = 1.10;    // seconds; silence from here on
+constexpr std::uint32_t RATE = 96'000;
+constexpr std::uint16_t CHANNELS = 2;
+constexpr std::uint16_t BITS = 24;
+constexpr std::uint32_t FRAMES = 155'232;
+constexpr double PEAK_DBFS = -14.0;
+constexpr double FADE_START = 0.80;  // seconds
+constexpr double FADE_END = 1.10;    // seconds; silence from here on
 
 struct Partial {
   double hz;
@@ -35,33 +35,33 @@ struct Partial {
 };
 
 // The bell's partials. Higher partials of a struck bell die faster than the lower ones.
-constexpr Partial kPartials[] = {
+constexpr Partial PARTIALS[] = {
     {1400.0, 1.00, 0.28, 0.0},
     {2090.0, 0.48, 0.16, 0.9},
     {3480.0, 0.12, 0.02, 2.1},
 };
 
 // The strike's envelope apart from each partial's decay: a 3 ms rise, then a raised-cosine fade
-// that reaches zero at kFadeEnd so that the strike ends in true silence rather than in a tail of
+// that reaches zero at FADE_END so that the strike ends in true silence rather than in a tail of
 // rounding noise.
 double envelope(double t) {
   const double rise = 1.0 - std::exp(-t / 0.003);
-  if (t >= kFadeEnd) {
+  if (t >= FADE_END) {
     return 0.0;
   }
-  if (t <= kFadeStart) {
+  if (t <= FADE_START) {
     return rise;
   }
-  const double x = (t - kFadeStart) / (kFadeEnd - kFadeStart);
+  const double x = (t - FADE_START) / (FADE_END - FADE_START);
   return rise * 0.5 * (1.0 + std::cos(std::numbers::pi * x));
 }
 
 std::vector<double> strike() {
-  std::vector<double> samples(kFrames);
-  for (std::uint32_t i = 0; i < kFrames; ++i) {
-    const double t = static_cast<double>(i) / kRate;
+  std::vector<double> samples(FRAMES);
+  for (std::uint32_t i = 0; i < FRAMES; ++i) {
+    const double t = static_cast<double>(i) / RATE;
     double value = 0.0;
-    for (const Partial& p : kPartials) {
+    for (const Partial& p : PARTIALS) {
       value += p.amplitude * std::exp(-t / p.decay) *
                std::sin(2.0 * std::numbers::pi * p.hz * t + p.phase);
     }
@@ -86,8 +86,8 @@ void put_tag(std::vector<unsigned char>& out, const char (&tag)[5]) {
 }
 
 std::vector<unsigned char> wave_file(const std::vector<double>& samples) {
-  const std::uint16_t block = kChannels * (kBits / 8);
-  const std::uint32_t data_size = kFrames * block;
+  const std::uint16_t block = CHANNELS * (BITS / 8);
+  const std::uint32_t data_size = FRAMES * block;
   std::vector<unsigned char> out;
   out.reserve(44 + data_size);
   put_tag(out, "RIFF");
@@ -96,11 +96,11 @@ std::vector<unsigned char> wave_file(const std::vector<double>& samples) {
   put_tag(out, "fmt ");
   put_u32(out, 16);
   put_u16(out, 1);  // PCM
-  put_u16(out, kChannels);
-  put_u32(out, kRate);
-  put_u32(out, kRate * block);
+  put_u16(out, CHANNELS);
+  put_u32(out, RATE);
+  put_u32(out, RATE * block);
   put_u16(out, block);
-  put_u16(out, kBits);
+  put_u16(out, BITS);
   put_tag(out, "data");
   put_u32(out, data_size);
 
@@ -109,11 +109,11 @@ std::vector<unsigned char> wave_file(const std::vector<double>& samples) {
     peak = std::max(peak, std::abs(s));
   }
   const double full_scale = 8'388'607.0;  // the largest 24-bit sample
-  const double gain = std::pow(10.0, kPeakDbfs / 20.0) * full_scale / peak;
+  const double gain = std::pow(10.0, PEAK_DBFS / 20.0) * full_scale / peak;
   for (double s : samples) {
     const auto value = static_cast<std::int32_t>(std::lround(s * gain));
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < CHANNELS; ++channel) {
       out.push_back(static_cast<unsigned char>(bits & 0xFF));
       out.push_back(static_cast<unsigned char>((bits >> 8) & 0xFF));
       out.push_back(static_cast<unsigned char>((bits >> 16) & 0xFF));

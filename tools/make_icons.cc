@@ -24,8 +24,8 @@ namespace {
 
 using murv::tools::MarkVariant;
 
-constexpr std::uint32_t kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
-constexpr std::uint32_t kIcoOrder[] = {32, 16, 24, 48, 64, 256};
+constexpr std::uint32_t ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr std::uint32_t ICO_ORDER[] = {32, 16, 24, 48, 64, 256};
 
 bool write_file(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
   // Write to a temporary name first so that an interrupted run never leaves a partial file.
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
   }
 
   std::vector<murv::tools::IconImage> pngs;
-  for (std::uint32_t side : kIconSizes) {
-    std::optional<std::vector<unsigned char>> png = mark_png(side, MarkVariant::kPlain);
+  for (std::uint32_t side : ICON_SIZES) {
+    std::optional<std::vector<unsigned char>> png = mark_png(side, MarkVariant::PLAIN);
     if (!png || !write_file(folder / square_name(side), *png)) {
       return 1;
     }
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   // The icon file holds the same PNG bytes as the square files, so its 32-pixel image and
   // 32x32.png decode to the same pixels as the raw default window icon.
   std::vector<murv::tools::IconImage> ico_images;
-  for (std::uint32_t side : kIcoOrder) {
+  for (std::uint32_t side : ICO_ORDER) {
     for (const murv::tools::IconImage& image : pngs) {
       if (image.side == side) {
         ico_images.push_back(image);
@@ -95,12 +95,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::optional<std::vector<unsigned char>> badge = mark_png(32, MarkVariant::kUpdateBadge);
+  std::optional<std::vector<unsigned char>> badge = mark_png(32, MarkVariant::UPDATE_BADGE);
   if (!badge || !write_file(folder / "update-badge.png", *badge)) {
     return 1;
   }
   if (!write_file(folder / "default-window-icon.rgba",
-                  murv::tools::draw_brand_mark(32, MarkVariant::kPlain).rgba)) {
+                  murv::tools::draw_brand_mark(32, MarkVariant::PLAIN).rgba)) {
     return 1;
   }
   return 0;

@@ -8,9 +8,9 @@
 
 namespace murv::tools {
 
-// Encodes the raster as a PNG file: 8-bit RGBA, not interlaced, with only the IHDR, IDAT and IEND
-// chunks. Of several row-filter and compression choices it keeps the smallest result. None when
-// zlib fails.
+// Encodes the raster as a PNG file with libpng: 8-bit RGBA, not interlaced, with only the IHDR,
+// one IDAT and the IEND chunk, at the best compression and with a filter picked per row. None
+// when libpng fails.
 [[nodiscard]] std::optional<std::vector<unsigned char>> encode_png(const Raster& raster);
 
 // Packs PNG images into a Windows icon file, in the order given; each entry records its PNG's

@@ -107,7 +107,7 @@ class Builder final : public nlohmann::json_sax<json> {
   RepeatedMembers repeated_;
   json root_;
   std::vector<Level> stack_;
-  std::deque<json> scratch_;   // values of repeated members, parsed and thrown away
+  std::deque<json> scratch_;  // values of repeated members, parsed and thrown away
   string_t key_;
   std::string error_;
 };

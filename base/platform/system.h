@@ -36,11 +36,6 @@ namespace murv::platform {
 // The root folder of drive `letter` (A to Z, either case), or none when the drive does not exist.
 [[nodiscard]] std::optional<std::filesystem::path> drive_root(char letter);
 
-// The native path that a path text names. A text "X:\a\b" (either separator, runs of separators
-// read as one) is the path below drive X's root, and none when that drive does not exist; any
-// other text is taken as a native path as it stands.
-[[nodiscard]] std::optional<std::filesystem::path> native_path(std::string_view text);
-
 // The Steam installation folders that the user's registry names. On Windows that is the value
 // SteamPath below HKCU\Software\Valve\Steam, read with the reg tool (at most one folder, none when
 // the tool cannot be started or names none). Here, where no registry exists, it is the native

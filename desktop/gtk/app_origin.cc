@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desktop/content_type.h"
+#include "desktop/framework_texts.h"
 #include "desktop/page_csp.h"
 
 namespace murv::desktop::gtk {
@@ -87,7 +88,7 @@ Result<std::unique_ptr<AppOrigin>> AppOrigin::start(
       soup_server_listen(server.soup, address, static_cast<SoupServerListenOptions>(0), &error);
   g_object_unref(address);
   if (!listening) {
-    std::string text = error != nullptr ? error->message : "cannot listen on 127.0.0.1";
+    std::string text = error != nullptr ? error->message : std::string(CANNOT_LISTEN_TEXT);
     g_clear_error(&error);
     return fail(text);
   }
@@ -95,7 +96,7 @@ Result<std::unique_ptr<AppOrigin>> AppOrigin::start(
   const int port = uris != nullptr ? g_uri_get_port(static_cast<GUri*>(uris->data)) : -1;
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   if (port <= 0) {
-    return fail("the page server has no port");
+    return fail(std::string(NO_PAGE_PORT_TEXT));
   }
   server.host = "127.0.0.1:" + std::to_string(port);
   origin->origin_ = "http://" + server.host;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "config/page_assets.h"
 #include "base/result.h"
+#include "config/page_assets.h"
 
 namespace murv::desktop::gtk {
 

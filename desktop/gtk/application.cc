@@ -3,6 +3,7 @@
 
 #include "base/platform/system.h"
 #include "desktop/application.h"
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/toast_library.h"
 #include "desktop/gtk/tray_area.h"
@@ -13,12 +14,12 @@ namespace {
 
 // The web view's persistent profile, in the application's own folder rather than under the
 // engine's defaults below HOME.
-std::filesystem::path profile_dir() {
-  return platform::local_data_dir() / "Murv" / "updater" / "webview";
+std::filesystem::path profile_dir(const config::AppContext& app) {
+  return platform::local_data_dir() / app.data_folder / "webview";
 }
 
-WebKitWebContext* make_web_context() {
-  const std::filesystem::path base = profile_dir();
+WebKitWebContext* make_web_context(const config::AppContext& app) {
+  const std::filesystem::path base = profile_dir(app);
   WebKitWebsiteDataManager* data =
       webkit_website_data_manager_new("base-data-directory", (base / "data").c_str(),
                                       "base-cache-directory", (base / "cache").c_str(), nullptr);
@@ -168,10 +169,10 @@ Result<Application> Builder::build(config::AppContext context) && {
     g_set_application_name(context.product_name.c_str());
   }
   if (!gtk_init_check(nullptr, nullptr)) {
-    return fail("failed to initialize GTK: cannot open the display");
+    return fail(std::string(NO_DISPLAY_TEXT));
   }
   if (!context.assets) {
-    return fail("the application context holds no page files");
+    return fail(std::string(NO_PAGE_FILES_TEXT));
   }
   auto core = std::make_shared<AppCore>();
   core->main_thread = std::this_thread::get_id();
@@ -186,11 +187,11 @@ Result<Application> Builder::build(config::AppContext context) && {
   Application application(core);
   core->origin =
       MURV_TRY(gtk::AppOrigin::start(core->context.assets, core->context.content_security_policy));
-  core->web_context = make_web_context();
+  core->web_context = make_web_context(core->context);
   core->loop = g_main_loop_new(nullptr, FALSE);
   for (const config::WindowConfig& config : core->context.windows) {
     if (core->windows.contains(config.label)) {
-      return fail("two windows are labelled " + config.label);
+      return fail(std::string(TWO_WINDOWS_TEXT) + config.label);
     }
     std::unique_ptr<gtk::WebWindow> window = MURV_TRY(gtk::WebWindow::create(*core, config));
     core->windows.emplace(config.label, std::move(window));

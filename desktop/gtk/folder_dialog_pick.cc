@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include "desktop/folder_dialog.h"
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/folder_choice.h"
 
@@ -90,7 +91,7 @@ void show_dialog(AppCore& core, const std::string& title, Promise promise) {
 
 Result<std::optional<std::filesystem::path>> FolderDialog::pick() const {
   if (app_.is_main_thread()) {
-    return fail("the folder picker cannot wait for the user on the main thread");
+    return fail(FOLDER_PICKER_ON_MAIN_TEXT);
   }
   auto answer = std::make_shared<Answer>();
   const bool queued =

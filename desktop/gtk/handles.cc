@@ -1,4 +1,5 @@
 #include "desktop/app_handle.h"
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/bridge_text.h"
 #include "desktop/gtk/web_window.h"
@@ -57,7 +58,7 @@ Result<void> AppHandle::emit(std::string_view event, const nlohmann::json& paylo
 
 Result<void> AppHandle::emit_json(std::string_view event, std::string payload_json) const {
   if (!gtk::is_event_name(event)) {
-    return fail("invalid event name `" + std::string(event) + "`");
+    return fail(std::string(INVALID_EVENT_NAME_TEXT) + " `" + std::string(event) + "`");
   }
   std::string script = gtk::emit_script(event, payload_json);
   const bool queued =

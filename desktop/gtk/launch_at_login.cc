@@ -7,9 +7,9 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include "base/platform/system.h"
 #include "desktop/desktop_entry.h"
 #include "desktop/gtk/app_core.h"
-#include "base/platform/system.h"
 
 namespace murv::desktop {
 namespace {

@@ -1,10 +1,11 @@
+#include "base/json/strict_json.h"
 #include "desktop/command.h"
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/bridge_text.h"
 #include "desktop/gtk/web_window.h"
 #include "desktop/page_operation.h"
 #include "desktop/url_scope.h"
-#include "base/json/strict_json.h"
 
 namespace murv::desktop {
 namespace {
@@ -72,12 +73,10 @@ Result<Json> open_url_operation(AppCore& core, const config::WindowPermissions& 
     }
   }
   if (url == nullptr) {
-    return fail(
-        "invalid args `url` for command `open_url`: command open_url missing required key "
-        "url");
+    return fail(invalid_args("url", "open_url", missing_key("open_url", "url")));
   }
   if (!url->is_string()) {
-    return fail("invalid args `url` for command `open_url`: invalid type: expected a string");
+    return fail(invalid_args("url", "open_url", NOT_A_STRING_TEXT));
   }
   const std::string& address = url->get_ref<const std::string&>();
   if (!url_allowed(address, permissions.open_url_allow, permissions.open_url_deny)) {
@@ -91,7 +90,7 @@ Result<Json> event_operation(const Json& payload) {
   const auto found = payload.is_object() ? payload.find("event") : payload.end();
   if (!payload.is_object() || found == payload.end() || !found->is_string() ||
       !gtk::is_event_name(found->get_ref<const std::string&>())) {
-    return fail("invalid event name");
+    return fail(std::string(INVALID_EVENT_NAME_TEXT));
   }
   return Json(nullptr);
 }
@@ -139,7 +138,7 @@ void AppCore::page_call(gtk::WebWindow& window, std::string_view message) {
   Reply reply = reply_to(shared_from_this(), window.label(), document->get<std::string>(),
                          id->get<std::uint64_t>());
   if (name == call.end() || !name->is_string()) {
-    reply.reject("invalid call");
+    reply.reject(INVALID_CALL_TEXT);
     return;
   }
   const std::string& command = name->get_ref<const std::string&>();

@@ -2,6 +2,7 @@
 
 #include <libnotify/notify.h>
 
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 
 namespace murv::desktop::gtk {
@@ -11,7 +12,7 @@ Result<void> send_notification(AppCore& core, const std::string& title, const st
   std::lock_guard lock(core.toast_mutex);
   if (!core.toasts_ready) {
     if (!notify_init(core.parts.toast_app_name.c_str())) {
-      return fail("the notification library cannot be set up");
+      return fail(NO_TOAST_LIBRARY_TEXT);
     }
     core.toasts_ready = true;
   }

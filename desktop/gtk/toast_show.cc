@@ -2,6 +2,7 @@
 #include <mutex>
 #include <optional>
 
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/gtk/toast_library.h"
 #include "desktop/toast.h"
@@ -32,8 +33,8 @@ Result<void> Toast::show() const {
   }
   std::unique_lock lock(outcome->mutex);
   if (!outcome->settled.wait_for(lock, ANSWER_BOUND, [&] { return outcome->result.has_value(); })) {
-    return fail("the notification service did not answer within " +
-                std::to_string(ANSWER_BOUND.count()) + " seconds");
+    return fail(std::string(TOAST_UNANSWERED_TEXT) + std::to_string(ANSWER_BOUND.count()) +
+                " seconds");
   }
   return *outcome->result;
 }

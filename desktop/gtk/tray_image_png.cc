@@ -1,5 +1,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "desktop/framework_texts.h"
 #include "desktop/tray_image.h"
 
 namespace murv::desktop {
@@ -7,7 +8,7 @@ namespace murv::desktop {
 Result<TrayImage> TrayImage::from_png(std::span<const unsigned char> png) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (loader == nullptr) {
-    return fail("no PNG decoder");
+    return fail(NO_PNG_DECODER_TEXT);
   }
   GError* error = nullptr;
   const bool read = gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error) &&
@@ -39,7 +40,7 @@ Result<TrayImage> TrayImage::from_png(std::span<const unsigned char> png) {
   }
   g_object_unref(loader);
   if (image.rgba.empty()) {
-    return fail("the PNG holds no 8-bit image");
+    return fail(PNG_NOT_8_BIT_TEXT);
   }
   return image;
 }

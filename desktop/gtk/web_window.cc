@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <span>
 
+#include "base/platform/system.h"
+#include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 #include "desktop/window.h"
 #include "desktop/window_event.h"
-#include "base/platform/system.h"
 
 namespace murv::embedded {
 extern const std::span<const unsigned char> desktop_bridge_script;
@@ -15,7 +16,8 @@ extern const std::span<const unsigned char> desktop_bridge_script;
 namespace murv::desktop::gtk {
 namespace {
 
-constexpr const char* MESSAGE_CHANNEL = "murv";
+// A literal, so that data() is also a terminated C string for WebKit.
+constexpr std::string_view MESSAGE_CHANNEL = "murv";
 
 std::string bridge_script() {
   const auto bytes = murv::embedded::desktop_bridge_script;
@@ -27,7 +29,7 @@ std::string bridge_script() {
 Result<std::unique_ptr<WebWindow>> WebWindow::create(AppCore& core,
                                                      const config::WindowConfig& config) {
   if (config.label.empty()) {
-    return fail("a window needs a label");
+    return fail(std::string(NO_WINDOW_LABEL_TEXT));
   }
   std::unique_ptr<WebWindow> window(new WebWindow(core, config));
   window->build_widgets();
@@ -133,15 +135,15 @@ void WebWindow::connect_signals() {
   if (platform::env_text("MURV_REPORT_LOAD")) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   }
-  const std::string signal = std::string("script-message-received::") + MESSAGE_CHANNEL;
+  const std::string signal = "script-message-received::" + std::string(MESSAGE_CHANNEL);
   g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
-  webkit_user_content_manager_register_script_message_handler(content_, MESSAGE_CHANNEL);
+  webkit_user_content_manager_register_script_message_handler(content_, MESSAGE_CHANNEL.data());
 }
 
 WebWindow::~WebWindow() {
   if (content_ != nullptr) {
     g_signal_handlers_disconnect_by_data(content_, this);
-    webkit_user_content_manager_unregister_script_message_handler(content_, MESSAGE_CHANNEL);
+    webkit_user_content_manager_unregister_script_message_handler(content_, MESSAGE_CHANNEL.data());
     g_object_unref(content_);
   }
   if (view_ != nullptr) {

@@ -6,8 +6,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "config/window_config.h"
 #include "base/result.h"
+#include "config/window_config.h"
 
 namespace murv::desktop {
 struct AppCore;

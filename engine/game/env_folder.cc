@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/native_path.h"
 #include "base/platform/system.h"
 
 namespace murv {
@@ -11,7 +12,7 @@ std::optional<std::filesystem::path> env_folder(const char* name) {
   if (!value || value->empty()) {
     return std::nullopt;
   }
-  return platform::native_path(*value);
+  return native_path(*value);
 }
 
 }  // namespace murv

@@ -6,22 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "engine/game/game_info.h"
 #include "engine/game/game_root.h"
-#include "base/result.h"
+#include "engine/game/game_texts.h"
 
 // Finding the game folder on the user's PC: the stored folder when it still checks, else a search
 // of the drives' Games folders, the Game Center's files and the Steam libraries.
 namespace murv {
 
-inline constexpr std::string_view STORED_FOLDER_GONE_TEXT =
-    "Збережена папка більше не схожа на гру. Вкажіть корінь з WorldOfTanks.exe.";
-inline constexpr std::string_view GAME_NOT_FOUND_TEXT =
-    "Гру не знайдено. Вкажіть папку з WorldOfTanks.exe.";
-
 // The stored game path (any text, even an empty one) resolved as it stands when it still checks;
-// otherwise the best game root that the search finds. Fails with one of the two texts above when
-// nothing is found, the first when a stored path was given.
+// otherwise the best game root that the search finds. Fails with GAME_NOT_FOUND_TEXT when nothing
+// is found, STORED_FOLDER_GONE_TEXT when a stored path was given.
 [[nodiscard]] Result<GameInfo> find_game_folder(std::optional<std::string> stored);
 
 // The game folders on the drives: every folder X:\Games\world_of_tanks* (ASCII case ignored), for

@@ -2,8 +2,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace murv {
+
+// The game's executable: a root holds it directly or in its win64 subfolder, and the running
+// client's process has it as its image name.
+inline constexpr std::string_view GAME_EXE_NAME = "WorldOfTanks.exe";
 
 // A game folder that passed the root checks.
 struct GameInfo {

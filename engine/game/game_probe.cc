@@ -5,7 +5,7 @@
 namespace murv {
 
 bool is_game_running() {
-  return platform::is_image_running(GAME_IMAGE_NAME);
+  return platform::is_image_running(GAME_EXE_NAME);
 }
 
 }  // namespace murv

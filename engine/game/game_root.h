@@ -4,23 +4,13 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/game/game_info.h"
 #include "base/result.h"
+#include "engine/game/game_info.h"
+#include "engine/game/game_texts.h"
 
 // The checks that tell a World of Tanks root of the Wargaming client from any other folder, and
 // from the Lesta client (Мир танков), which the mod does not support. They only read.
 namespace murv {
-
-inline constexpr std::string_view LESTA_CLIENT_TEXT =
-    "Мод Murv працює лише з клієнтом Wargaming, не Lesta.";
-inline constexpr std::string_view NOT_A_FOLDER_TEXT = "Це не папка гри.";
-inline constexpr std::string_view NO_GAME_EXE_TEXT = "У папці немає WorldOfTanks.exe.";
-inline constexpr std::string_view NO_VERSION_XML_TEXT = "Немає version.xml — оберіть корінь гри.";
-inline constexpr std::string_view NO_VERSION_NUMBER_TEXT =
-    "Не вдалося прочитати версію з version.xml.";
-
-// The game's executable, looked for directly in a root and in its win64 subfolder.
-inline constexpr std::string_view GAME_EXE_NAME = "WorldOfTanks.exe";
 
 // Checks that `folder` itself is a Wargaming game root and reads its client version. The result's
 // path is `folder` unchanged.

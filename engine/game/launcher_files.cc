@@ -5,7 +5,7 @@
 
 #include "base/file_kind.h"
 #include "base/file_text.h"
-#include "base/platform/system.h"
+#include "base/native_path.h"
 #include "base/text.h"
 #include "base/windows_path.h"
 #include "engine/game/env_folder.h"
@@ -56,7 +56,7 @@ std::optional<std::string> read_launcher_file(const std::filesystem::path& file)
 // The folder that a drive path names: the path itself when it is a folder (the game root), else
 // its parent when that is one (the path named a file in the root, such as the executable).
 std::optional<std::filesystem::path> named_folder(std::string_view drive_path) {
-  const std::optional<std::filesystem::path> path = platform::native_path(drive_path);
+  const std::optional<std::filesystem::path> path = native_path(drive_path);
   if (!path) {
     return std::nullopt;
   }

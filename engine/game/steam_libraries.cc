@@ -2,6 +2,7 @@
 
 #include "base/file_kind.h"
 #include "base/file_text.h"
+#include "base/native_path.h"
 #include "base/platform/system.h"
 #include "base/text.h"
 #include "base/windows_path.h"
@@ -44,7 +45,7 @@ void append_vdf_libraries(const std::filesystem::path& root,
   }
   for_each_line(*vdf, [&](std::string_view line) {
     if (const std::optional<std::string> value = vdf_path_value(line)) {
-      if (std::optional<std::filesystem::path> library = platform::native_path(*value)) {
+      if (std::optional<std::filesystem::path> library = native_path(*value)) {
         libraries.push_back(std::move(*library));
       }
     }

@@ -3,23 +3,18 @@
 #include "base/file_replace.h"
 #include "base/platform/files.h"
 #include "base/text.h"
+#include "engine/packages/packages_texts.h"
 
 namespace murv {
-namespace {
-
-constexpr std::string_view CLOSE_THE_GAME = "Закрийте World of Tanks і спробуйте знову.";
-
-}  // namespace
-
 std::string write_error_text(const std::error_code& error) {
   switch (platform::classify_io_error(error)) {
     case platform::IoErrorKind::AccessDenied:
     case platform::IoErrorKind::SharingViolation:
-      return "Не вдалося записати файл. " + std::string(CLOSE_THE_GAME);
+      return std::string(FILE_IN_USE_TEXT);
     case platform::IoErrorKind::Other:
       break;
   }
-  return "Не вдалося записати мод: " + platform::describe_io_error(error);
+  return std::string(MOD_WRITE_FAILED_TEXT) + platform::describe_io_error(error);
 }
 
 Result<void> map_write_error(const std::error_code& error) {
@@ -33,7 +28,7 @@ Result<void> write_file_atomic(const std::filesystem::path& target,
                                std::span<const unsigned char> bytes) {
   // A bare root ("/", or a drive root on Windows) has no folder to write into.
   if (!target.has_relative_path()) {
-    return fail("Немає папки для файла.");
+    return fail(std::string(NO_TARGET_FOLDER_TEXT));
   }
   const std::filesystem::path parent = target.parent_path();
   if (!parent.empty()) {
@@ -43,7 +38,7 @@ Result<void> write_file_atomic(const std::filesystem::path& target,
   }
   const std::optional<std::string> name = file_name_text(target);
   if (!name || *name == "." || *name == "..") {
-    return fail("Погане імʼя файла.");
+    return fail(std::string(BAD_FILE_NAME_TEXT));
   }
   const std::filesystem::path temporary = parent / (*name + ".tmp");
   return map_write_error(replace_file(target, temporary, bytes));

@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "base/file_kind.h"
-#include "engine/packages/package_meta.h"
 #include "base/text.h"
 #include "base/versions.h"
+#include "engine/packages/package_meta.h"
 
 namespace murv {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/packages/installed_package.h"
 
+#include "base/app_folders.h"
 #include "engine/packages/package_meta.h"
-#include "base/platform/system.h"
 
 namespace murv {
 
@@ -26,7 +26,7 @@ std::optional<std::string> installed_mod_version(const GameInfo& game) {
 }
 
 std::filesystem::path cache_dir() {
-  return platform::local_data_dir() / "Murv" / "updater" / "cache";
+  return local_app_dir() / "cache";
 }
 
 std::filesystem::path cached_mod_path() {

@@ -11,10 +11,10 @@
 namespace murv {
 
 // The file name of the installed and of the cached mod package.
-inline constexpr const char* MOD_PACKAGE_FILE_NAME = "com.murv.client.wotmod";
+inline constexpr std::string_view MOD_PACKAGE_FILE_NAME = "com.murv.client.wotmod";
 // The file name under which the built-in OpenWG.Gameface package is installed. Its version is
 // part of the fixed name: a build with another Gameface package needs another name.
-inline constexpr const char* GAMEFACE_PACKAGE_FILE_NAME = "net.openwg.gameface_1.2.2.wotmod";
+inline constexpr std::string_view GAMEFACE_PACKAGE_FILE_NAME = "net.openwg.gameface_1.2.2.wotmod";
 
 // <game>/mods/<game version>; the version text is one path component.
 [[nodiscard]] std::filesystem::path mods_version_dir(const GameInfo& game);

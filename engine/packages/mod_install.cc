@@ -121,7 +121,7 @@ Result<std::string> download_mod_package(const Latest& release,
                                          std::stop_token stop) {
   std::string body = MURV_TRY(site_download(
       SiteEndpoint::Download, time_limit,
-      {.no_connection = "Не вдалося скачати мод: ", .bad_status = "Завантаження: сайт відповів "},
+      {.no_connection = MOD_DOWNLOAD_FAILED_TEXT, .bad_status = MOD_DOWNLOAD_STATUS_TEXT},
       std::move(stop)));
   if (release.size != 0 && release.size != body.size()) {
     return fail(std::string(SIZE_MISMATCH_TEXT));
@@ -143,7 +143,7 @@ ModInstaller::ModInstaller(ModInstallerOptions options) : options_(options) {}
 
 Result<std::string> ModInstaller::install_mod(const GameInfo& game, std::stop_token stop) {
   const std::lock_guard lock(mutex_);
-  Result<Latest> latest = fetch_latest(options_.latest_time_limit, stop);
+  RequestResult<Latest> latest = fetch_latest(options_.latest_time_limit, stop);
   const std::optional<Latest> release =
       filter_remote_latest(latest ? std::optional<Latest>(std::move(*latest)) : std::nullopt);
   const std::filesystem::path mods = mods_version_dir(game);

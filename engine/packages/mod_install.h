@@ -9,16 +9,13 @@
 
 #include "base/result.h"
 #include "engine/game/game_info.h"
+#include "engine/packages/packages_texts.h"
 #include "engine/site/site_records.h"
 
 // Brings the game's versioned mods folder to the wanted state: the mod package in the target
 // version, no older copies of the mod beside it, and OpenWG.Gameface in at least the required
 // version.
 namespace murv {
-
-inline constexpr std::string_view SIZE_MISMATCH_TEXT = "Розмір файла не збігається з маніфестом.";
-inline constexpr std::string_view DIGEST_MISMATCH_TEXT =
-    "SHA-256 файла не збігається з сайтом. Файл не записано.";
 
 // Whether the clean-up after writing the mod package removes a file of this name from the mods
 // folder: other copies of the mod always, the old hangar mod only when the package just written

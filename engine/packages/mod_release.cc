@@ -1,9 +1,9 @@
 #include "engine/packages/mod_release.h"
 
-#include "engine/packages/builtin_packages.h"
 #include "base/digest.h"
-#include "engine/packages/installed_package.h"
 #include "base/versions.h"
+#include "engine/packages/builtin_packages.h"
+#include "engine/packages/installed_package.h"
 
 namespace murv {
 

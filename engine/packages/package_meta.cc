@@ -24,17 +24,17 @@ std::optional<std::uint64_t> find_meta_xml_entry(const ZipArchive& archive) {
 Result<std::string> read_manifest(const ZipArchive& archive) {
   const std::optional<std::uint64_t> index = find_meta_xml_entry(archive);
   if (!index) {
-    return fail(NO_MANIFEST_TEXT);
+    return fail(std::string(NO_MANIFEST_TEXT));
   }
   Result<ZipEntry> entry = archive.open_entry(*index);
   if (!entry) {
-    return fail(NO_MANIFEST_TEXT);
+    return fail(std::string(NO_MANIFEST_TEXT));
   }
   auto text = entry->read_text(MAX_MANIFEST_SIZE);
   if (!text) {
     const bool missing = text.error().kind == ZipReadFailure::Kind::Unreachable ||
                          text.error().kind == ZipReadFailure::Kind::TooLarge;
-    return fail(missing ? NO_MANIFEST_TEXT : text.error().text);
+    return fail(missing ? std::string(NO_MANIFEST_TEXT) : text.error().text);
   }
   return std::move(*text);
 }
@@ -42,7 +42,7 @@ Result<std::string> read_manifest(const ZipArchive& archive) {
 Result<PackageMeta> meta_of_manifest(std::string_view manifest) {
   std::optional<std::string> version = version_from_xml(manifest);
   if (!version) {
-    return fail(NO_VERSION_TEXT);
+    return fail(std::string(NO_VERSION_TEXT));
   }
   std::optional<std::string> id = xml_tag_text(manifest, "id");
   if (id && id->empty()) {

@@ -7,6 +7,7 @@
 
 #include "base/platform/files.h"
 #include "base/result.h"
+#include "engine/packages/packages_texts.h"
 
 // Reading a mod package's manifest. A .wotmod package is a ZIP archive with an entry meta.xml at
 // its top level; of that manifest only the version and the id are read, by plain text search.
@@ -22,8 +23,7 @@ struct PackageMeta {
 
 // The failure texts of the readers that are the system's own; the others are the ZIP reader's
 // descriptions of what went wrong.
-inline constexpr const char* NO_MANIFEST_TEXT = "У пакеті немає meta.xml";
-inline constexpr const char* NO_VERSION_TEXT = "Немає <version> у meta.xml";
+// (NO_MANIFEST_TEXT, NO_VERSION_TEXT in packages_texts.h.)
 
 // Reads a package held in memory, in place: the bytes are neither copied nor changed.
 [[nodiscard]] Result<PackageMeta> read_package_meta_bytes(std::span<const unsigned char> bytes);

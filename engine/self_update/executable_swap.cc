@@ -6,11 +6,13 @@
 #include <tuple>
 #include <vector>
 
+#include "base/app_folders.h"
 #include "base/file_kind.h"
 #include "base/file_replace.h"
 #include "base/platform/files.h"
 #include "base/platform/processes.h"
 #include "base/platform/system.h"
+#include "engine/self_update/self_update_texts.h"
 
 namespace murv {
 namespace {
@@ -43,20 +45,20 @@ Result<void> swap_in_new_executable(const UpdateFiles& files) {
   std::error_code error;
   std::filesystem::rename(files.exe, files.old_file, error);
   if (error) {
-    return fail("Не вдалося відкласти стару апку: " + platform::describe_io_error(error));
+    return fail(std::string(OLD_APP_ASIDE_FAILED_TEXT) + platform::describe_io_error(error));
   }
   std::filesystem::rename(files.new_file, files.exe, error);
   if (error) {
     std::error_code ignored;
     std::filesystem::rename(files.old_file, files.exe, ignored);
     remove_ignoring_errors(files.new_file);
-    return fail("Не вдалося замінити файл апки: " + platform::describe_io_error(error));
+    return fail(std::string(APP_REPLACE_FAILED_TEXT) + platform::describe_io_error(error));
   }
   return {};
 }
 
 std::filesystem::path update_leftovers_dir() {
-  return platform::local_data_dir() / "Murv" / "updater" / "update";
+  return local_app_dir() / "update";
 }
 
 AppUpdaterOptions default_app_updater_options() {
@@ -85,7 +87,7 @@ Result<void> AppUpdater::swap_and_start(std::span<const unsigned char> bytes, bo
   // The new file must be runnable before it is started; a failure to make it so counts as a
   // failed write.
   if (const std::error_code error = write_whole_file(files.new_file, bytes, FileMode::Executable)) {
-    return fail("Не вдалося записати нову апку: " + platform::describe_io_error(error));
+    return fail(std::string(NEW_APP_WRITE_FAILED_TEXT) + platform::describe_io_error(error));
   }
   remove_ignoring_errors(files.old_file);
   MURV_TRY(swap_in_new_executable(files));
@@ -97,7 +99,7 @@ Result<void> AppUpdater::swap_and_start(std::span<const unsigned char> bytes, bo
     arguments.emplace_back("--autostart");
   }
   if (Result<void> started = platform::start_detached(files.exe, arguments); !started) {
-    return fail("Не вдалося запустити нову апку: " + started.error());
+    return fail(std::string(NEW_APP_START_FAILED_TEXT) + started.error());
   }
   started_new_ = true;
   return {};

@@ -1,5 +1,7 @@
 #include "engine/self_update/update_offer.h"
 
+#include "engine/self_update/self_update_texts.h"
+
 #include <vector>
 
 #include "base/digest.h"
@@ -73,29 +75,29 @@ Result<std::string> download_app_update(const UpdaterInfo& updater,
                                         std::chrono::milliseconds time_limit,
                                         std::stop_token stop) {
   if (!has_digest(updater)) {
-    return fail("Сайт не віддав SHA-256 апки.");
+    return fail(std::string(NO_APP_SHA256_TEXT));
   }
   if (updater.size && *updater.size > APP_SIZE_LIMIT) {
-    return fail("Файл апки завеликий.");
+    return fail(std::string(APP_TOO_LARGE_TEXT));
   }
-  std::string body = MURV_TRY(site_download(SiteEndpoint::UpdaterDownload, time_limit,
-                                            {.no_connection = "Не вдалося скачати апку: ",
-                                             .bad_status = "Завантаження апки: сайт відповів "},
-                                            std::move(stop)));
+  std::string body = MURV_TRY(site_download(
+      SiteEndpoint::UpdaterDownload, time_limit,
+      {.no_connection = APP_DOWNLOAD_FAILED_TEXT, .bad_status = APP_DOWNLOAD_STATUS_TEXT},
+      std::move(stop)));
   if (body.size() > APP_SIZE_LIMIT) {
-    return fail("Файл апки завеликий.");
+    return fail(std::string(APP_TOO_LARGE_TEXT));
   }
   if (updater.size && *updater.size != 0 && *updater.size != body.size()) {
-    return fail("Розмір апки не збігається з маніфестом.");
+    return fail(std::string(APP_SIZE_MISMATCH_TEXT));
   }
   if (!digests_equal(sha256_hex(body), *updater.sha256)) {
-    return fail("SHA-256 апки не збігається з сайтом. Файл не записано.");
+    return fail(std::string(APP_DIGEST_MISMATCH_TEXT));
   }
   return body;
 }
 
 std::string app_updating_text() {
-  return "Апка оновлюється, зачекайте кілька секунд";
+  return std::string(APP_UPDATING_TEXT);
 }
 
 }  // namespace murv

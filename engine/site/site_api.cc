@@ -2,6 +2,7 @@
 
 #include "base/http_status.h"
 #include "base/platform/system.h"
+#include "engine/site/site_texts.h"
 #include "murv/build_config.h"
 
 namespace murv {
@@ -72,13 +73,25 @@ std::expected<SiteReply, SiteFailure> site_request(SiteEndpoint endpoint,
       site_request_setup(endpoint, std::move(json_body), time_limit, std::move(stop)));
 }
 
+RequestStage request_stage(SiteStage stage) {
+  switch (stage) {
+    case SiteStage::Build:
+      return RequestStage::Build;
+    case SiteStage::Send:
+      return RequestStage::Send;
+    case SiteStage::Body:
+      return RequestStage::Body;
+  }
+  return RequestStage::Build;
+}
+
 std::string status_text(int status) {
   const std::optional<std::string_view> phrase = reason_phrase(status);
   return std::to_string(status) + " " + std::string(phrase.value_or("<unknown status code>"));
 }
 
 std::string no_connection_prefix() {
-  return "Немає звʼязку з " + std::string(SITE_HOST) + ": ";
+  return std::string(NO_CONNECTION_TEXT) + std::string(SITE_HOST) + ": ";
 }
 
 std::string no_connection_text(std::string_view description) {
@@ -86,11 +99,11 @@ std::string no_connection_text(std::string_view description) {
 }
 
 std::string site_answered_text(int status) {
-  return "Сайт відповів " + status_text(status) + ".";
+  return std::string(SITE_ANSWERED_TEXT) + status_text(status) + ".";
 }
 
 std::string bad_reply_text(std::string_view request, std::string_view description) {
-  return "Погана відповідь " + std::string(request) + ": " + std::string(description);
+  return std::string(BAD_REPLY_TEXT) + std::string(request) + ": " + std::string(description);
 }
 
 std::string json_request_failure_text(const SiteFailure& failure, std::string_view request) {

@@ -58,6 +58,26 @@ using SiteReply = HttpReply;
 using SiteFailure = HttpFailure;
 using SiteStage = HttpStage;
 
+// How far a site request got before it failed, for callers that act on the kind of failure (the
+// status check tells an unreachable site from one that answers badly): the client could not be
+// built, the request could not be sent, the body could not be read whole, the status was not the
+// one wanted, or the body was not the record expected.
+enum class RequestStage { Build, Send, Body, Status, Decode };
+
+// A site request's failure: its stage, and the text shown to the user.
+struct RequestFailure {
+  RequestStage stage;
+  std::string text;
+
+  friend bool operator==(const RequestFailure&, const RequestFailure&) = default;
+};
+
+template <typename T>
+using RequestResult = std::expected<T, RequestFailure>;
+
+// The stage of a request that failed in the client.
+[[nodiscard]] RequestStage request_stage(SiteStage stage);
+
 // The client set-up that every site request uses: the address, the User-Agent, the https-only
 // switch (on exactly when the base address begins with the 8 bytes "https://"), the time limit,
 // and for a POST the body. The address is the base address followed directly by the path.
@@ -81,7 +101,7 @@ using SiteStage = HttpStage;
 // code>" for a code without a standard reason phrase.
 [[nodiscard]] std::string status_text(int status);
 // "Немає звʼязку з " + SITE_HOST + ": " + the client's description. The host is the built-in
-// one, also when MURV_API_BASE points elsewhere; the status check reads this prefix as offline.
+// one, also when MURV_API_BASE points elsewhere.
 [[nodiscard]] std::string no_connection_text(std::string_view description);
 // The prefix of no_connection_text.
 [[nodiscard]] std::string no_connection_prefix();

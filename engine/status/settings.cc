@@ -4,41 +4,21 @@
 #include <span>
 #include <system_error>
 
+#include "base/app_folders.h"
 #include "base/file_replace.h"
 #include "base/file_text.h"
-#include "base/json/json_text.h"
+#include "base/json/object_writer.h"
 #include "base/json/record_reader.h"
 #include "base/json/strict_json.h"
 #include "base/platform/files.h"
-#include "base/platform/system.h"
 
 namespace murv {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFields[] = {"gamePath",   "autostart",    "startInTray", "soundEnabled",
-                                        "autoUpdate", "streamAlerts", "lastNotified"};
-
-void append_member(std::string& out, std::string_view key) {
-  out.append("  ");
-  json::append_string(out, key);
-  out.append(": ");
-}
-
-void append_flag(std::string& out, std::string_view key, bool value) {
-  append_member(out, key);
-  out.append(value ? "true" : "false");
-}
-
-void append_text(std::string& out, std::string_view key, const std::optional<std::string>& value) {
-  append_member(out, key);
-  if (value) {
-    json::append_string(out, *value);
-  } else {
-    out.append("null");
-  }
-}
+constexpr std::string_view FIELDS[] = {"gamePath",   "autostart",    "startInTray", "soundEnabled",
+                                       "autoUpdate", "streamAlerts", "lastNotified"};
 
 // On Windows a read-only file cannot be replaced; a rename here ignores the file's own write
 // permission, so the save checks it first and refuses the way Windows would.
@@ -61,7 +41,7 @@ std::span<const unsigned char> bytes_of(std::string_view text) {
 }  // namespace
 
 fs::path settings_dir() {
-  return platform::roaming_data_dir() / "Murv" / "updater";
+  return roaming_app_dir();
 }
 
 fs::path settings_path() {
@@ -70,17 +50,17 @@ fs::path settings_path() {
 
 Result<Settings> parse_settings_record(std::string_view text) {
   const nlohmann::json value = MURV_TRY(json::parse(text, json::RepeatedMembers::Mark));
-  const json::RecordShape shape{settings_expecting, kFields, json::ArrayForm::MayStopEarly};
+  const json::RecordShape shape{settings_expecting, FIELDS, json::ArrayForm::MayStopEarly};
   const json::Fields fields = MURV_TRY(json::read_record(value, shape));
   Settings defaults;
   Settings settings;
-  settings.gamePath = MURV_TRY(json::text_optional(fields[0], kFields[0]));
-  settings.autostart = MURV_TRY(json::flag_or(fields[1], kFields[1], defaults.autostart));
-  settings.startInTray = MURV_TRY(json::flag_or(fields[2], kFields[2], defaults.startInTray));
-  settings.soundEnabled = MURV_TRY(json::flag_or(fields[3], kFields[3], defaults.soundEnabled));
-  settings.autoUpdate = MURV_TRY(json::flag_or(fields[4], kFields[4], defaults.autoUpdate));
-  settings.streamAlerts = MURV_TRY(json::flag_or(fields[5], kFields[5], defaults.streamAlerts));
-  settings.lastNotified = MURV_TRY(json::text_optional(fields[6], kFields[6]));
+  settings.gamePath = MURV_TRY(json::text_optional(fields[0], FIELDS[0]));
+  settings.autostart = MURV_TRY(json::flag_or(fields[1], FIELDS[1], defaults.autostart));
+  settings.startInTray = MURV_TRY(json::flag_or(fields[2], FIELDS[2], defaults.startInTray));
+  settings.soundEnabled = MURV_TRY(json::flag_or(fields[3], FIELDS[3], defaults.soundEnabled));
+  settings.autoUpdate = MURV_TRY(json::flag_or(fields[4], FIELDS[4], defaults.autoUpdate));
+  settings.streamAlerts = MURV_TRY(json::flag_or(fields[5], FIELDS[5], defaults.streamAlerts));
+  settings.lastNotified = MURV_TRY(json::text_optional(fields[6], FIELDS[6]));
   return settings;
 }
 
@@ -98,21 +78,16 @@ Settings settings_from_text(std::string_view text) {
 }
 
 std::string settings_json(const Settings& settings) {
-  std::string out = "{\n";
-  append_text(out, "gamePath", settings.gamePath);
-  out.append(",\n");
-  append_flag(out, "autostart", settings.autostart);
-  out.append(",\n");
-  append_flag(out, "startInTray", settings.startInTray);
-  out.append(",\n");
-  append_flag(out, "soundEnabled", settings.soundEnabled);
-  out.append(",\n");
-  append_flag(out, "autoUpdate", settings.autoUpdate);
-  out.append(",\n");
-  append_flag(out, "streamAlerts", settings.streamAlerts);
-  out.append(",\n");
-  append_text(out, "lastNotified", settings.lastNotified);
-  out.append("\n}\n");
+  std::string out;
+  json::ObjectWriter object(out, json::Layout::Indented);
+  object.optional_text("gamePath", settings.gamePath);
+  object.flag("autostart", settings.autostart);
+  object.flag("startInTray", settings.startInTray);
+  object.flag("soundEnabled", settings.soundEnabled);
+  object.flag("autoUpdate", settings.autoUpdate);
+  object.flag("streamAlerts", settings.streamAlerts);
+  object.optional_text("lastNotified", settings.lastNotified);
+  object.close();
   return out;
 }
 

@@ -28,12 +28,6 @@
 namespace murv {
 namespace {
 
-// The text with which fetch_latest reports a request that could not be sent: the site is
-// unreachable rather than answering badly.
-std::string offline_prefix() {
-  return "Немає звʼязку з " + std::string(SITE_HOST);
-}
-
 std::uint64_t now_millis() {
   const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
@@ -122,10 +116,11 @@ struct LatestOutcome {
 // Asks the site for its latest release and shows its offer of a newer executable.
 LatestOutcome fetch_latest_release(std::chrono::milliseconds time_limit, std::stop_token stop,
                                    Status& status) {
-  Result<Latest> latest = fetch_latest(time_limit, std::move(stop));
+  RequestResult<Latest> latest = fetch_latest(time_limit, std::move(stop));
   if (!latest) {
-    const bool offline = latest.error().starts_with(offline_prefix());
-    return {std::nullopt, std::move(latest).error(), offline};
+    // A request that could not be sent means the site is unreachable rather than answering badly.
+    const bool offline = latest.error().stage == RequestStage::Send;
+    return {std::nullopt, std::move(latest.error().text), offline};
   }
   const AppUpdateStatus app = app_update_status(*latest);
   status.needsAppUpdate = app.needsAppUpdate;

@@ -2,81 +2,11 @@
 
 #include <string_view>
 
-#include "base/json/json_text.h"
+#include "base/json/object_writer.h"
 
 namespace murv {
-namespace {
-
-// Writes the members of one JSON object. Each call writes the separator that belongs before its
-// member, so that the object never has a trailing comma.
-class ObjectWriter {
- public:
-  explicit ObjectWriter(std::string& out) : out_(out) { out_.push_back('{'); }
-  void close() { out_.push_back('}'); }
-
-  void text(std::string_view key, std::string_view value) {
-    name(key);
-    json::append_string(out_, value);
-  }
-  void optional_text(std::string_view key, const std::optional<std::string>& value) {
-    name(key);
-    if (value) {
-      json::append_string(out_, *value);
-    } else {
-      out_.append("null");
-    }
-  }
-  void flag(std::string_view key, bool value) {
-    name(key);
-    out_.append(value ? "true" : "false");
-  }
-  void number(std::string_view key, std::uint64_t value) {
-    name(key);
-    json::append_unsigned(out_, value);
-  }
-  void optional_number(std::string_view key, const std::optional<std::uint64_t>& value) {
-    name(key);
-    if (value) {
-      json::append_unsigned(out_, *value);
-    } else {
-      out_.append("null");
-    }
-  }
-  void texts(std::string_view key, const std::vector<std::string>& values) {
-    name(key);
-    out_.push_back('[');
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) {
-        out_.push_back(',');
-      }
-      json::append_string(out_, values[i]);
-    }
-    out_.push_back(']');
-  }
-  // Writes the key of a member whose value the caller appends itself.
-  std::string& raw(std::string_view key) {
-    name(key);
-    return out_;
-  }
-
- private:
-  void name(std::string_view key) {
-    if (!first_) {
-      out_.push_back(',');
-    }
-    first_ = false;
-    json::append_string(out_, key);
-    out_.push_back(':');
-  }
-
-  std::string& out_;
-  bool first_ = true;
-};
-
-}  // namespace
-
 Result<void> serialize_stream_snapshot(const StreamSnapshot& snapshot, std::string& out) {
-  ObjectWriter object(out);
+  json::ObjectWriter object(out);
   object.flag("alarm", snapshot.alarm);
   object.number("onAir", std::uint64_t{snapshot.onAir});
   object.optional_number("modSilentSec", snapshot.modSilentSec);
@@ -87,7 +17,7 @@ Result<void> serialize_stream_snapshot(const StreamSnapshot& snapshot, std::stri
 }
 
 Result<void> serialize_status(const Status& status, std::string& out) {
-  ObjectWriter object(out);
+  json::ObjectWriter object(out);
   object.optional_text("gamePath", status.gamePath);
   object.optional_text("gameVersion", status.gameVersion);
   object.optional_text("installedModVersion", status.installedModVersion);

@@ -12,7 +12,7 @@
 namespace murv {
 namespace {
 
-constexpr std::string_view kEmptyDigest =
+constexpr std::string_view EMPTY_DIGEST =
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 TEST(HexLower, TwoLowerCaseDigitsPerByte) {
@@ -27,7 +27,7 @@ TEST(Sha256Hex, KnownDigests) {
     std::string_view digest;
   };
   const Case cases[] = {
-      {"", kEmptyDigest},
+      {"", EMPTY_DIGEST},
       {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
@@ -55,7 +55,7 @@ TEST_F(FileSha256Hex, HashesTheWholeFileAcrossReadBoundaries) {
     ASSERT_TRUE(digest) << size << ": " << digest.error();
     EXPECT_EQ(*digest, sha256_hex(bytes)) << "file of " << size << " bytes";
   }
-  EXPECT_EQ(file_sha256_hex(temp_ / "file-0").value_or(""), kEmptyDigest);
+  EXPECT_EQ(file_sha256_hex(temp_ / "file-0").value_or(""), EMPTY_DIGEST);
 }
 
 TEST_F(FileSha256Hex, FailuresCarryThePlatformsDescription) {
@@ -72,7 +72,7 @@ TEST_F(FileSha256Hex, FailuresCarryThePlatformsDescription) {
 }
 
 TEST(DigestsEqual, SameLengthAndAsciiCaseIgnored) {
-  const std::string lower(kEmptyDigest);
+  const std::string lower(EMPTY_DIGEST);
   std::string upper = lower;
   for (char& c : upper) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -23,6 +23,7 @@ TEST(AppContext, CarriesTheApplicationsIdentityWindowAndPolicy) {
   EXPECT_EQ(context.product_name, "Murv Updater");
   EXPECT_EQ(context.version, "0.3.0");
   EXPECT_EQ(context.identifier, "app.murv.updater");
+  EXPECT_EQ(context.data_folder, std::filesystem::path("Murv") / "updater");
   EXPECT_EQ(context.content_security_policy,
             "default-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self'; "
             "img-src 'self' data:; media-src 'self'");

@@ -16,10 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "desktop/application.h"
 #include "desktop/gtk/gtk_access.h"
 #include "desktop/window.h"
-#include "base/result.h"
 
 namespace murv::test {
 

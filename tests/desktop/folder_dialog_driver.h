@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "desktop/app_handle.h"
 #include "base/result.h"
+#include "desktop/app_handle.h"
 #include "tests/desktop/app_driver.h"
 
 // Answers the application's folder picker as a user would, from a test's thread. With no portal

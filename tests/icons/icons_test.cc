@@ -17,7 +17,7 @@ namespace {
 using murv::test::decode_png;
 using murv::test::DecodedPng;
 
-constexpr std::uint32_t kSides[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr std::uint32_t SIDES[] = {16, 24, 32, 48, 64, 128, 256};
 
 std::filesystem::path icons_dir() {
   const char* binary_dir = std::getenv("MURV_TEST_BINARY_DIR");
@@ -68,7 +68,7 @@ void expect_transparent_corners(const DecodedPng& png, const std::string& name) 
 }
 
 TEST(Icons, EverySizeIsAnRgbaPngOfTheBrandMark) {
-  for (std::uint32_t side : kSides) {
+  for (std::uint32_t side : SIDES) {
     const std::string name = std::to_string(side) + "x" + std::to_string(side) + ".png";
     const auto png = decode_png(read_bytes(name));
     ASSERT_TRUE(png) << name << ": " << png.error();
@@ -122,11 +122,11 @@ TEST(Icons, IconFileHoldsSixPngImagesInItsOrder) {
   ASSERT_EQ(le16(ico, 4), 6);
   ASSERT_GE(ico.size(), 6u + 6 * 16);
 
-  constexpr std::uint32_t kOrder[] = {32, 16, 24, 48, 64, 256};
+  constexpr std::uint32_t ORDER[] = {32, 16, 24, 48, 64, 256};
   std::size_t expected_offset = 6 + 6 * 16;
   for (std::size_t i = 0; i < 6; ++i) {
     const std::size_t entry = 6 + 16 * i;
-    const std::uint32_t side = kOrder[i];
+    const std::uint32_t side = ORDER[i];
     const std::string name = "image " + std::to_string(i) + " (" + std::to_string(side) + ")";
     EXPECT_EQ(ico[entry], side == 256 ? 0 : side) << name;
     EXPECT_EQ(ico[entry + 1], side == 256 ? 0 : side) << name;
@@ -197,7 +197,7 @@ TEST(Icons, UpdateBadgeIsTheMarkWithAnAmberDotInAWhiteRing) {
 // a standard decoder must read every image to the same pixels as the reader above.
 TEST(Icons, GdkPixbufReadsEveryImageToTheSamePixels) {
   std::vector<std::pair<std::string, std::vector<unsigned char>>> images;
-  for (std::uint32_t side : kSides) {
+  for (std::uint32_t side : SIDES) {
     const std::string name = std::to_string(side) + "x" + std::to_string(side) + ".png";
     images.emplace_back(name, read_bytes(name));
   }

@@ -50,8 +50,8 @@ inline unsigned char paeth(int a, int b, int c) {
 
 [[nodiscard]] inline Result<DecodedPng> decode_png(std::span<const unsigned char> bytes) {
   using png_detail::be32;
-  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
+  static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 8 || !std::equal(SIGNATURE, SIGNATURE + 8, bytes.begin())) {
     return fail("no PNG signature");
   }
   DecodedPng png;

@@ -14,7 +14,7 @@
 namespace murv::page {
 namespace {
 
-const std::set<std::string> kPagePaths = {
+const std::set<std::string> PAGE_PATHS = {
     "/index.html",
     "/main.js",
     "/styles.css",
@@ -76,7 +76,7 @@ TEST(BuiltinPageAssets, HoldsExactlyTheTenPageFiles) {
     ASSERT_TRUE(looked_up.has_value()) << file.path;
     EXPECT_EQ(looked_up->data(), file.bytes.data()) << file.path;
   }
-  EXPECT_EQ(paths, kPagePaths);
+  EXPECT_EQ(paths, PAGE_PATHS);
   for (const char* missing : {"index.html", "/", "/fonts/", "/main.js/", "/MAIN.JS", "/x.css"}) {
     EXPECT_FALSE(assets.get(missing).has_value()) << missing;
   }
@@ -92,11 +92,11 @@ TEST(BuiltinPageAssets, EveryReferenceOfThePageResolvesToOneOfItsFiles) {
     ASSERT_TRUE(reference.target.starts_with("./")) << where;
     EXPECT_EQ(reference.target.find(".."), std::string::npos) << where;
     const std::string path = "/" + reference.target.substr(2);
-    EXPECT_TRUE(kPagePaths.contains(path)) << where;
+    EXPECT_TRUE(PAGE_PATHS.contains(path)) << where;
     referenced.insert(path);
     favicon_uses += reference.from == "/index.html" && path == "/favicon.svg";
   }
-  EXPECT_EQ(referenced, kPagePaths) << "every file is requested by the page";
+  EXPECT_EQ(referenced, PAGE_PATHS) << "every file is requested by the page";
   EXPECT_EQ(favicon_uses, 2) << "page icon and header image";
 }
 
@@ -119,7 +119,7 @@ TEST(BuiltinPageAssets, DocumentHasNoInlineScriptOrStyle) {
 }
 
 std::string base64(const unsigned char* data, std::size_t size) {
-  static constexpr char kAlphabet[] =
+  static constexpr char ALPHABET[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   for (std::size_t i = 0; i < size; i += 3) {
@@ -128,7 +128,7 @@ std::string base64(const unsigned char* data, std::size_t size) {
     group |= n > 1 ? std::uint32_t{data[i + 1]} << 8 : 0;
     group |= n > 2 ? data[i + 2] : 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
+      out += k <= n ? ALPHABET[(group >> (18 - 6 * k)) & 63] : '=';
     }
   }
   return out;
@@ -158,8 +158,8 @@ struct FontFace {
   std::string unicode_range;
 };
 
-constexpr const char* kCyrillic = "U+0301,U+0400-045F,U+0490-0491,U+04B0-04B1,U+2116";
-constexpr const char* kLatin =
+constexpr const char* CYRILLIC = "U+0301,U+0400-045F,U+0490-0491,U+04B0-04B1,U+2116";
+constexpr const char* LATIN =
     "U+0000-00FF,U+0131,U+0152-0153,U+02BB-02BC,U+02C6,U+02DA,U+02DC,U+0304,U+0308,U+0329,"
     "U+2000-206F,U+20AC,U+2122,U+2191,U+2193,U+2212,U+2215,U+FEFF,U+FFFD";
 
@@ -189,10 +189,10 @@ TEST(BuiltinPageAssets, FontsAreWoff2FacesOfTheStyleSheet) {
     const char* family;
     const char* range;
   } fonts[] = {
-      {"/fonts/manrope-cyrillic.woff2", "Manrope", kCyrillic},
-      {"/fonts/manrope-latin.woff2", "Manrope", kLatin},
-      {"/fonts/unbounded-cyrillic.woff2", "Unbounded", kCyrillic},
-      {"/fonts/unbounded-latin.woff2", "Unbounded", kLatin},
+      {"/fonts/manrope-cyrillic.woff2", "Manrope", CYRILLIC},
+      {"/fonts/manrope-latin.woff2", "Manrope", LATIN},
+      {"/fonts/unbounded-cyrillic.woff2", "Unbounded", CYRILLIC},
+      {"/fonts/unbounded-latin.woff2", "Unbounded", LATIN},
   };
   EXPECT_EQ(faces.size(), std::size(fonts));
   for (const auto& font : fonts) {

@@ -176,7 +176,7 @@ struct IdRow {
   bool hidden;
 };
 
-const IdRow kIds[] = {
+const IdRow IDS[] = {
     {"app-version", "span", {"app-ver"}, false},
     {"btn-settings", "button", {"btn-icon"}, false},
     {"main-view", "main", {"wrap"}, false},
@@ -224,7 +224,7 @@ TEST_F(PageMarkup, EveryIdOnceWithItsElementClassesAndHiddenState) {
     }
   }
   std::set<std::string> expected_ids;
-  for (const IdRow& row : kIds) {
+  for (const IdRow& row : IDS) {
     expected_ids.insert(row.id);
     EXPECT_EQ(ids[row.id], 1) << "id " << row.id;
     Element element = page_.by_id(row.id);
@@ -275,7 +275,7 @@ struct TextRow {
   const char* aria_label;
 };
 
-const TextRow kTexts[] = {
+const TextRow TEXTS[] = {
     {"app-version", "", nullptr, nullptr},
     {"btn-settings", "", "Налаштування", "Налаштування"},
     {"account-line", "—", nullptr, nullptr},
@@ -306,7 +306,7 @@ void expect_attribute(Element element, const char* name, const char* expected,
 }
 
 TEST_F(PageMarkup, TextsTooltipsAndAccessibleNamesOfTheElementsWithIds) {
-  for (const TextRow& row : kTexts) {
+  for (const TextRow& row : TEXTS) {
     Element element = page_.by_id(row.id);
     ASSERT_NE(element, nullptr) << row.id;
     EXPECT_EQ(shown_text(element), row.text) << "id " << row.id;

@@ -12,8 +12,8 @@
 namespace murv::page {
 namespace {
 
-constexpr double kRate = 96'000.0;
-constexpr double kFullScale = 8'388'607.0;
+constexpr double RATE = 96'000.0;
+constexpr double FULL_SCALE = 8'388'607.0;
 
 std::uint32_t le32(std::span<const unsigned char> b, std::size_t at) {
   return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
@@ -45,7 +45,7 @@ class ReminderBell : public ::testing::Test {
       if (v & 0x800000) {
         v -= 0x1000000;
       }
-      samples.push_back(v / kFullScale);
+      samples.push_back(v / FULL_SCALE);
     }
     return samples;
   }
@@ -85,7 +85,7 @@ TEST_F(ReminderBell, PeaksAtMinus14DecibelsEarlyAndEndsInSilence) {
       }
     }
     EXPECT_NEAR(20 * std::log10(peak), -14.0, 0.5) << "channel " << which;
-    EXPECT_LT(peak_at / kRate, 0.2) << "channel " << which;
+    EXPECT_LT(peak_at / RATE, 0.2) << "channel " << which;
 
     // Still sounding half a second in, and silent from a little after 1.1 s to the end.
     double energy = 0;
@@ -99,8 +99,8 @@ TEST_F(ReminderBell, PeaksAtMinus14DecibelsEarlyAndEndsInSilence) {
         last_sound = i;
       }
     }
-    EXPECT_GT(last_sound / kRate, 0.9) << "channel " << which;
-    EXPECT_LT(last_sound / kRate, 1.15) << "channel " << which;
+    EXPECT_GT(last_sound / RATE, 0.9) << "channel " << which;
+    EXPECT_LT(last_sound / RATE, 1.15) << "channel " << which;
   }
 }
 
@@ -111,7 +111,7 @@ double strength(const std::vector<double>& samples, double hz) {
   double im = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (n - 1));
-    const double phase = 2 * std::numbers::pi * hz * i / kRate;
+    const double phase = 2 * std::numbers::pi * hz * i / RATE;
     re += samples[i] * window * std::cos(phase);
     im -= samples[i] * window * std::sin(phase);
   }

@@ -254,17 +254,17 @@ std::string LoopbackSite::base() const {
   return state_->scheme + "://127.0.0.1:" + std::to_string(state_->port);
 }
 
-std::string LoopbackSite::url(const std::string& path) const {
-  return base() + path;
+std::string LoopbackSite::url(std::string_view path) const {
+  return base() + std::string(path);
 }
 
 const std::string& LoopbackSite::certificate_pem() const {
   return state_->pem;
 }
 
-void LoopbackSite::on(const std::string& path, ScriptedReply reply) {
+void LoopbackSite::on(std::string_view path, ScriptedReply reply) {
   std::lock_guard lock(state_->mutex);
-  state_->scripts[path] = std::move(reply);
+  state_->scripts[std::string(path)] = std::move(reply);
 }
 
 std::vector<RecordedRequest> LoopbackSite::requests() const {

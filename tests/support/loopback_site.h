@@ -69,11 +69,11 @@ class LoopbackSite {
   // "http://127.0.0.1:<port>" (or https), with no trailing "/".
   [[nodiscard]] std::string base() const;
   // The address of a path on this site: base() + path.
-  [[nodiscard]] std::string url(const std::string& path) const;
+  [[nodiscard]] std::string url(std::string_view path) const;
   // The TLS certificate in PEM form; empty for a plain HTTP site.
   [[nodiscard]] const std::string& certificate_pem() const;
 
-  void on(const std::string& path, ScriptedReply reply);
+  void on(std::string_view path, ScriptedReply reply);
   // Every request received so far, in the order of arrival.
   [[nodiscard]] std::vector<RecordedRequest> requests() const;
 

@@ -23,7 +23,8 @@ class TempDir {
   }
 
   // Writes a file below the folder, creating the folders above it; returns its path.
-  std::filesystem::path write(const std::filesystem::path& relative, std::string_view content) const;
+  std::filesystem::path write(const std::filesystem::path& relative,
+                              std::string_view content) const;
   // Creates a folder below the folder, with its parents; returns its path.
   std::filesystem::path make_dir(const std::filesystem::path& relative) const;
 

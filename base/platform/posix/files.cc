@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "base/text.h"
+#include "base/platform/text_encoding.h"
 
 namespace murv::platform {
 
@@ -261,7 +261,7 @@ std::filesystem::path path_from_text(std::string_view text) {
 }
 
 std::string path_display_text(const std::filesystem::path& path) {
-  return path_text(path);
+  return utf8_lossy(path.native());
 }
 
 }  // namespace murv::platform

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/platform/files.h"
-#include "base/text.h"
+#include "base/platform/text_encoding.h"
 
 extern char** environ;
 

@@ -6,10 +6,10 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <system_error>
 
-#include "base/file_kind.h"
 #include "base/platform/files.h"
-#include "base/text.h"
+#include "base/platform/text_encoding.h"
 
 namespace murv::platform {
 
@@ -63,6 +63,11 @@ std::optional<std::filesystem::path> wine_prefix() {
   return std::nullopt;
 }
 
+bool is_folder(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
 char ascii_lower_letter(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -79,7 +84,7 @@ std::optional<std::filesystem::path> drive_root(char letter) {
     return std::nullopt;
   }
   std::filesystem::path root = *prefix / "dosdevices" / std::string{lower, ':'};
-  if (!is_existing_folder(root)) {
+  if (!is_folder(root)) {
     return std::nullopt;
   }
   return root;
@@ -93,7 +98,7 @@ std::vector<std::filesystem::path> steam_registry_roots() {
   }
   for (const char* below_home : {".local/share/Steam", ".steam/steam"}) {
     std::filesystem::path root = std::filesystem::path(*home) / below_home;
-    if (is_existing_folder(root)) {
+    if (is_folder(root)) {
       roots.push_back(std::move(root));
     }
   }

@@ -45,26 +45,6 @@ TEST_F(DrivesTest, WithoutWinePrefixTheDefaultPrefixInHomeIsUsed) {
   EXPECT_EQ(drive_root('C'), std::nullopt);
 }
 
-TEST_F(DrivesTest, DrivePathTextsMapThroughTheDriveTable) {
-  const std::filesystem::path c = machine_.add_drive('c');
-  struct Case {
-    std::string text;
-    std::optional<std::filesystem::path> expected;
-  };
-  const Case cases[] = {
-      {R"(C:\Games\World_of_Tanks_EU)", c / "Games" / "World_of_Tanks_EU"},
-      {R"(c:\\Games\\World_of_Tanks_EU\\)", c / "Games" / "World_of_Tanks_EU"},
-      {"C:/Games//WoT", c / "Games" / "WoT"},
-      {R"(C:\)", c},
-      {R"(D:\Games\World_of_Tanks_EU)", std::nullopt},  // no drive D
-      {"/opt/games/wot", std::filesystem::path("/opt/games/wot")},
-      {"relative/folder", std::filesystem::path("relative/folder")},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(native_path(c.text), c.expected) << "text: " << c.text;
-  }
-}
-
 }  // namespace
 
 namespace {

@@ -175,7 +175,7 @@ TEST(BuiltinPage, ScreenshotOfTheRealPageIsKeptAsAnArtefact) {
 
 // Page helpers for the layout checks, put in front of each check's own script: whether an element
 // is drawn at all, and the elements that are drawn outside the window.
-constexpr const char* kLayoutHelpers = R"(
+constexpr const char* LAYOUT_HELPERS = R"(
   const byId = (id) => document.getElementById(id);
   const drawn = (el) => getComputedStyle(el).display !== 'none' && el.getClientRects().length > 0;
   const name = (el) => el.tagName.toLowerCase() + (el.id ? '#' + el.id : '') +
@@ -194,7 +194,7 @@ constexpr const char* kLayoutHelpers = R"(
 )";
 
 Result<json> page_js(const AppDriver& driver, const std::string& body) {
-  return driver.js(kLayoutHelpers + body);
+  return driver.js(LAYOUT_HELPERS + body);
 }
 
 // Neither the document nor the body scrolls or reaches past the window, and nothing drawn lies
@@ -275,7 +275,7 @@ class HeldCommand {
 };
 
 // The main button's state and whatever the busy state switches.
-constexpr const char* kBusyProbe = R"(
+constexpr const char* BUSY_PROBE = R"(
   const button = byId('btn-main');
   return {
     button: [button.disabled, button.className, getComputedStyle(button).opacity],
@@ -302,7 +302,7 @@ TEST(BuiltinPageLayout, MainButtonIsBusyWhileTheFirstCheckRuns) {
         ASSERT_TRUE(wait_for_real_page(driver));
         ASSERT_TRUE(driver.wait_until(
             "return document.getElementById('btn-main').classList.contains('is-busy');"));
-        Result<json> busy = page_js(driver, kBusyProbe);
+        Result<json> busy = page_js(driver, BUSY_PROBE);
         ASSERT_TRUE(busy) << busy.error();
         EXPECT_EQ((*busy)["button"], json({true, "btn primary main-cta is-busy", "0.75"}));
         EXPECT_EQ((*busy)["label"], "Перевіряю…");
@@ -319,7 +319,7 @@ TEST(BuiltinPageLayout, MainButtonIsBusyWhileTheFirstCheckRuns) {
 
         EXPECT_EQ(get_status.reject_all("Сайт відповів 500 Internal Server Error."), 1u);
         ASSERT_TRUE(driver.wait_until("return !document.getElementById('btn-main').disabled;"));
-        Result<json> after = page_js(driver, kBusyProbe);
+        Result<json> after = page_js(driver, BUSY_PROBE);
         ASSERT_TRUE(after) << after.error();
         // No status has come, so the label stays; the button is usable again.
         EXPECT_EQ((*after)["button"], json({false, "btn primary main-cta", "1"}));
@@ -445,53 +445,53 @@ struct Look {
   const char* value;
 };
 
-constexpr const char* kAccent = "rgb(111, 188, 73)";
-constexpr const char* kAccent2 = "rgb(128, 204, 90)";
-constexpr const char* kAmber = "rgb(226, 167, 46)";
-constexpr const char* kMuted = "rgb(143, 151, 161)";
-constexpr const char* kText = "rgb(236, 238, 240)";
+constexpr const char* ACCENT = "rgb(111, 188, 73)";
+constexpr const char* ACCENT2 = "rgb(128, 204, 90)";
+constexpr const char* AMBER = "rgb(226, 167, 46)";
+constexpr const char* MUTED = "rgb(143, 151, 161)";
+constexpr const char* TEXT = "rgb(236, 238, 240)";
 
-const Look kLooks[] = {
+const Look LOOKS[] = {
     {"neutral dot", "", "#account .dot", "", "background-color", "rgb(74, 82, 92)"},
     {"linked dot", "byId('account').classList.add('is-ok')", "#account .dot", "",
-     "background-color", kAccent},
+     "background-color", ACCENT},
     {"linked dot ring", "byId('account').classList.add('is-ok')", "#account .dot", "", "box-shadow",
      "rgba(111, 188, 73, 0.18) 0px 0px 0px 3px"},
-    {"linked line", "byId('account').classList.add('is-ok')", "#account-line", "", "color", kText},
+    {"linked line", "byId('account').classList.add('is-ok')", "#account-line", "", "color", TEXT},
     {"warning dot", "byId('account').classList.add('is-warn')", "#account .dot", "",
-     "background-color", kAmber},
+     "background-color", AMBER},
     {"warning line", "byId('account').classList.add('is-warn')", "#account-line", "", "color",
-     kAmber},
-    {"presence line", "", "#account-sub", "", "color", kMuted},
+     AMBER},
+    {"presence line", "", "#account-sub", "", "color", MUTED},
     {"mod on line", "byId('account-sub').classList.add('is-ok')", "#account-sub", "", "color",
-     kAccent2},
-    {"row value", "", "#game-version", "", "color", kText},
+     ACCENT2},
+    {"row value", "", "#game-version", "", "color", TEXT},
     {"row value weight", "", "#game-version", "", "font-weight", "700"},
     {"good row value", "byId('game-version').classList.add('is-ok')", "#game-version", "", "color",
-     kAccent2},
+     ACCENT2},
     {"warning row value", "byId('mod-line').classList.add('is-warn')", "#mod-line", "", "color",
-     kAmber},
+     AMBER},
     {"muted row value", "byId('stream-line').classList.add('is-muted')", "#stream-line", "",
-     "color", kMuted},
+     "color", MUTED},
     {"muted row value weight", "byId('stream-line').classList.add('is-muted')", "#stream-line", "",
      "font-weight", "500"},
     {"row label", "", ".info-label", "", "width", "62px"},
     {"error status", "", "#status", "", "color", "rgb(255, 156, 156)"},
-    {"warning status", "byId('status').classList.add('is-warn')", "#status", "", "color", kAmber},
-    {"filled main button", "", "#btn-main", "", "background-color", kAccent},
+    {"warning status", "byId('status').classList.add('is-warn')", "#status", "", "color", AMBER},
+    {"filled main button", "", "#btn-main", "", "background-color", ACCENT},
     {"filled main button text", "", "#btn-main", "", "color", "rgb(11, 20, 9)"},
     {"outlined main button", "byId('btn-main').classList.replace('primary', 'secondary')",
      "#btn-main", "", "background-color", "rgba(0, 0, 0, 0)"},
     {"outlined main button border", "byId('btn-main').classList.replace('primary', 'secondary')",
      "#btn-main", "", "border-top-color", "rgb(53, 59, 68)"},
     {"outlined main button icon", "byId('btn-main').classList.replace('primary', 'secondary')",
-     "#ico-check", "", "color", kAccent},
+     "#ico-check", "", "color", ACCENT},
     {"busy main button", "byId('btn-main').classList.add('is-busy')", "#btn-main", "", "opacity",
      "0.75"},
     {"version chip", "byId('app-version').textContent = '0.3.0'", "#app-version", "", "color",
-     kMuted},
+     MUTED},
     {"version chip with an update", "byId('app-version').classList.add('is-update')",
-     "#app-version", "", "color", kAccent2},
+     "#app-version", "", "color", ACCENT2},
     {"version chip border with an update", "byId('app-version').classList.add('is-update')",
      "#app-version", "", "border-top-color", "rgba(111, 188, 73, 0.4)"},
     {"version chip background with an update", "byId('app-version').classList.add('is-update')",
@@ -507,11 +507,11 @@ const Look kLooks[] = {
     {"disabled ghost button", "byId('btn-folder').disabled = true", "#btn-folder", "", "opacity",
      "0.5"},
     {"switch off", "", "#autostart + .toggle-ui", "", "background-color", "rgb(26, 30, 36)"},
-    {"switch off knob", "", "#autostart + .toggle-ui", "::after", "background-color", kMuted},
+    {"switch off knob", "", "#autostart + .toggle-ui", "::after", "background-color", MUTED},
     {"switch on", "byId('autostart').checked = true", "#autostart + .toggle-ui", "",
-     "background-color", kAccent},
+     "background-color", ACCENT},
     {"switch on border", "byId('autostart').checked = true", "#autostart + .toggle-ui", "",
-     "border-top-color", kAccent},
+     "border-top-color", ACCENT},
     {"switch on knob", "byId('autostart').checked = true", "#autostart + .toggle-ui", "::after",
      "background-color", "rgb(11, 20, 9)"},
     {"disabled switch", "byId('autostart').disabled = true", "#autostart + .toggle-ui", "",
@@ -527,7 +527,7 @@ TEST(BuiltinPageLayout, StateClassesLookAsTheThemeSays) {
     // Each change as a function of the page's script, run on the page as it stood after the
     // first check.
     std::string looks = "const looks = [\n";
-    for (const Look& look : kLooks) {
+    for (const Look& look : LOOKS) {
       looks += std::string("[() => { ") + look.change + "; }, " + json(look.selector).dump() +
                ", " + json(look.pseudo).dump() + ", " + json(look.property).dump() + "],\n";
     }
@@ -548,9 +548,9 @@ TEST(BuiltinPageLayout, StateClassesLookAsTheThemeSays) {
       document.body.innerHTML = markup;
       return values;)");
     ASSERT_TRUE(values) << values.error();
-    ASSERT_EQ(values->size(), std::size(kLooks));
-    for (std::size_t i = 0; i < std::size(kLooks); ++i) {
-      EXPECT_EQ((*values)[i], kLooks[i].value) << kLooks[i].what;
+    ASSERT_EQ(values->size(), std::size(LOOKS));
+    for (std::size_t i = 0; i < std::size(LOOKS); ++i) {
+      EXPECT_EQ((*values)[i], LOOKS[i].value) << LOOKS[i].what;
     }
   });
 }

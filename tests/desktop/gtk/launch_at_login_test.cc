@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/application.h"
 #include "base/platform/system.h"
+#include "desktop/application.h"
 #include "tests/desktop/app_driver.h"
 #include "tests/desktop/test_app.h"
 

@@ -19,8 +19,8 @@ using namespace std::chrono_literals;
 using test::json_reply;
 using test::LoopbackSite;
 
-constexpr const char* LATEST = "/api/client-mod/latest";
-constexpr const char* DOWNLOAD = "/api/client-mod/download";
+constexpr std::string_view LATEST = "/api/client-mod/latest";
+constexpr std::string_view DOWNLOAD = "/api/client-mod/download";
 
 std::string builtin_mod() {
   return {BUILTIN_MOD_PACKAGE.begin(), BUILTIN_MOD_PACKAGE.end()};
@@ -55,7 +55,7 @@ class ModInstall : public test::TempDirTest {
     site_.on(DOWNLOAD, package_reply(package));
   }
 
-  std::size_t requests_to(const std::string& path) const {
+  std::size_t requests_to(std::string_view path) const {
     std::size_t count = 0;
     for (const test::RecordedRequest& request : site_.requests()) {
       count += request.path == path ? 1 : 0;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/packages/builtin_packages.h"
 #include "base/digest.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/packages/installed_package.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_fixture.h"

@@ -105,7 +105,7 @@ class DownloadAppUpdate : public ::testing::Test {
  protected:
   DownloadAppUpdate() : base_("MURV_API_BASE", site_.base()) {}
 
-  static constexpr const char* PATH = "/api/client-mod/updater/download";
+  static constexpr std::string_view PATH = "/api/client-mod/updater/download";
 
   void serve(std::string body, int status = 200) {
     test::ScriptedReply reply;
@@ -208,9 +208,9 @@ TEST_F(DownloadAppUpdate, ReportsTheSitesFailures) {
   const std::string unreachable =
       "http://127.0.0.1:" + std::to_string(test::unused_loopback_port());
   const test::ScopedEnv base("MURV_API_BASE", unreachable);
-  EXPECT_EQ(
-      download_app_update(updater),
-      fail("Не вдалося скачати апку: error sending request for url (" + unreachable + PATH + ")"));
+  EXPECT_EQ(download_app_update(updater),
+            fail("Не вдалося скачати апку: error sending request for url (" + unreachable +
+                 std::string(PATH) + ")"));
 }
 
 }  // namespace

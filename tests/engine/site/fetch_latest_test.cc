@@ -17,7 +17,7 @@ using test::redirect_reply;
 using test::ScopedEnv;
 using test::ScriptedReply;
 
-constexpr char PATH[] = "/api/client-mod/latest";
+constexpr std::string_view PATH = "/api/client-mod/latest";
 // Short against the stalls, long for a loopback exchange.
 constexpr milliseconds SHORT_LIMIT{1000};
 constexpr milliseconds STALL{10000};
@@ -30,12 +30,33 @@ std::string sha_member(std::size_t length, char digit = 'a') {
   return R"("sha256":")" + std::string(length, digit) + R"(",)";
 }
 
+std::string stage_name(RequestStage stage) {
+  switch (stage) {
+    case RequestStage::Build:
+      return "build";
+    case RequestStage::Send:
+      return "send";
+    case RequestStage::Body:
+      return "body";
+    case RequestStage::Status:
+      return "status";
+    case RequestStage::Decode:
+      return "decode";
+  }
+  return "?";
+}
+
+// "ok <version>", or the failure's stage and text as "<stage>: <text>".
+std::string described(const RequestResult<Latest>& latest) {
+  return latest ? "ok " + latest->version
+                : stage_name(latest.error().stage) + ": " + latest.error().text;
+}
+
 class FetchLatest : public ::testing::Test {
  protected:
   std::string outcome(ScriptedReply reply) {
     site_.on(PATH, std::move(reply));
-    auto latest = fetch_latest(SHORT_LIMIT);
-    return latest ? "ok " + latest->version : latest.error();
+    return described(fetch_latest(SHORT_LIMIT));
   }
 
   LoopbackSite site_;
@@ -46,7 +67,7 @@ TEST_F(FetchLatest, GivesTheReleaseAsRead) {
   site_.on(PATH, json_reply(R"({"version":"0.3.1","sha256":")" + std::string(64, 'F') +
                             R"(","size":12,"sizeLabel":"12 B","updater":null})"));
   auto latest = fetch_latest();
-  ASSERT_TRUE(latest) << latest.error();
+  ASSERT_TRUE(latest) << latest.error().text;
   EXPECT_EQ(latest->version, "0.3.1");
   EXPECT_EQ(latest->sha256, std::string(64, 'F'));
   EXPECT_EQ(latest->size, 12u);
@@ -71,28 +92,32 @@ TEST_F(FetchLatest, TextsByTheStepThatFails) {
     std::string expected;
   };
   const Case cases[] = {
-      {"404 with a body", json_reply(good, 404), "Файл мода ще не викладено на сайті."},
-      {"404 cut off", cut_404, "Файл мода ще не викладено на сайті."},
-      {"503", json_reply(good, 503), "Сайт відповів 503 Service Unavailable."},
-      {"418", json_reply("", 418), "Сайт відповів 418 I'm a teapot."},
-      {"599", json_reply("", 599), "Сайт відповів 599 <unknown status code>."},
-      {"body cut off", cut, "Погана відповідь latest: request or response body error"},
-      {"body stalls", slow_body, "Погана відповідь latest: request or response body error"},
+      {"404 with a body", json_reply(good, 404), "status: Файл мода ще не викладено на сайті."},
+      {"404 cut off", cut_404, "status: Файл мода ще не викладено на сайті."},
+      {"503", json_reply(good, 503), "status: Сайт відповів 503 Service Unavailable."},
+      {"418", json_reply("", 418), "status: Сайт відповів 418 I'm a teapot."},
+      {"599", json_reply("", 599), "status: Сайт відповів 599 <unknown status code>."},
+      {"body cut off", cut, "body: Погана відповідь latest: request or response body error"},
+      {"body stalls", slow_body, "body: Погана відповідь latest: request or response body error"},
       {"no size", json_reply(R"({"version":"1.0","sha256":null})"),
-       "Погана відповідь latest: error decoding response body"},
+       "decode: Погана відповідь latest: error decoding response body"},
       {"version twice", json_reply(R"({"version":"1","version":"1","size":0})"),
-       "Погана відповідь latest: error decoding response body"},
+       "decode: Погана відповідь latest: error decoding response body"},
       {"text after", json_reply(good + "x"),
-       "Погана відповідь latest: error decoding response body"},
-      {"empty body", json_reply(""), "Погана відповідь latest: error decoding response body"},
-      {"empty version, no sha256", json_reply(latest_body("", "")), "Сайт не віддав версію мода."},
+       "decode: Погана відповідь latest: error decoding response body"},
+      {"empty body", json_reply(""),
+       "decode: Погана відповідь latest: error decoding response body"},
+      {"empty version, no sha256", json_reply(latest_body("", "")),
+       "decode: Сайт не віддав версію мода."},
       {"empty version, good sha256", json_reply(latest_body("", sha_member(64))),
-       "Сайт не віддав версію мода."},
-      {"no sha256", json_reply(latest_body("1.0", "")), "Сайт не віддав SHA-256."},
+       "decode: Сайт не віддав версію мода."},
+      {"no sha256", json_reply(latest_body("1.0", "")), "decode: Сайт не віддав SHA-256."},
       {"sha256 null", json_reply(latest_body("1.0", R"("sha256":null,)")),
-       "Сайт не віддав SHA-256."},
-      {"63 digits", json_reply(latest_body("1.0", sha_member(63))), "Сайт не віддав SHA-256."},
-      {"65 digits", json_reply(latest_body("1.0", sha_member(65))), "Сайт не віддав SHA-256."},
+       "decode: Сайт не віддав SHA-256."},
+      {"63 digits", json_reply(latest_body("1.0", sha_member(63))),
+       "decode: Сайт не віддав SHA-256."},
+      {"65 digits", json_reply(latest_body("1.0", sha_member(65))),
+       "decode: Сайт не віддав SHA-256."},
       {"64 non-hex", json_reply(latest_body("1.0", sha_member(64, 'z'))), "ok 1.0"},
       {"blank version", json_reply(latest_body(" ", sha_member(64))), "ok  "},
       {"size 0", json_reply(good), "ok 1.0"},
@@ -108,17 +133,19 @@ TEST_F(FetchLatest, SendFailuresGiveTheNoConnectionText) {
   const std::string prefix = "Немає звʼязку з " + std::string(SITE_HOST) + ": ";
   ScriptedReply stalled = json_reply("{}");
   stalled.stall_before_head = STALL;
-  EXPECT_EQ(outcome(stalled), prefix + "error sending request for url (" + site_.url(PATH) + ")");
+  EXPECT_EQ(outcome(stalled),
+            "send: " + prefix + "error sending request for url (" + site_.url(PATH) + ")");
 
   const std::string closed = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port());
   {
     ScopedEnv unreachable("MURV_API_BASE", closed);
-    EXPECT_EQ(fetch_latest(SHORT_LIMIT).error(),
-              prefix + "error sending request for url (" + closed + PATH + ")");
+    EXPECT_EQ(
+        described(fetch_latest(SHORT_LIMIT)),
+        "send: " + prefix + "error sending request for url (" + closed + std::string(PATH) + ")");
   }
   {
     ScopedEnv unusable("MURV_API_BASE", "not an address");
-    EXPECT_EQ(fetch_latest(SHORT_LIMIT).error(), prefix + "builder error");
+    EXPECT_EQ(described(fetch_latest(SHORT_LIMIT)), "send: " + prefix + "builder error");
   }
 }
 

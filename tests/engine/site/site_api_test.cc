@@ -107,6 +107,10 @@ TEST(SiteApi, SharedFailureTexts) {
   EXPECT_EQ(json_request_failure_text({SiteStage::Send, "x"}, "latest"), prefix + "x");
   EXPECT_EQ(json_request_failure_text({SiteStage::Body, std::string(BODY_ERROR)}, "stream-health"),
             "Погана відповідь stream-health: request or response body error");
+  // A failure in the client keeps its stage.
+  EXPECT_EQ(request_stage(SiteStage::Build), RequestStage::Build);
+  EXPECT_EQ(request_stage(SiteStage::Send), RequestStage::Send);
+  EXPECT_EQ(request_stage(SiteStage::Body), RequestStage::Body);
 }
 
 TEST(SiteApi, RequestsCarryOnlyTheUserAgentAndForAPostTheContentType) {

@@ -52,13 +52,13 @@ TEST_F(SettingsStoreTest, FailedSaveIsReportedAndKeepsTheFile) {
 // Each thread counts up in lastNotified and sets its own flag; with the sequences run one at a
 // time, no thread's change is overwritten by another's stale record.
 TEST_F(SettingsStoreTest, ConcurrentUpdatesLoseNoChange) {
-  constexpr int kThreads = 8;
-  constexpr int kRounds = 40;
+  constexpr int THREADS = 8;
+  constexpr int ROUNDS = 40;
   {
     std::vector<std::jthread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < THREADS; ++t) {
       threads.emplace_back([this, t] {
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < ROUNDS; ++round) {
           const Result<Settings> result = store_.update([t](Settings& settings) {
             const int count = settings.lastNotified ? std::stoi(*settings.lastNotified) : 0;
             settings.lastNotified = std::to_string(count + 1);
@@ -76,7 +76,7 @@ TEST_F(SettingsStoreTest, ConcurrentUpdatesLoseNoChange) {
     }
   }
   const Settings final = store_.load();
-  EXPECT_EQ(final.lastNotified, std::to_string(kThreads * kRounds));
+  EXPECT_EQ(final.lastNotified, std::to_string(THREADS * ROUNDS));
   EXPECT_TRUE(final.autoUpdate);
   EXPECT_FALSE(final.streamAlerts);
 }

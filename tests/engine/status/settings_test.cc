@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kDefaultFile =
+constexpr std::string_view DEFAULT_FILE =
     "{\n"
     "  \"gamePath\": null,\n"
     "  \"autostart\": false,\n"
@@ -127,7 +127,7 @@ TEST_F(SettingsFile, ReadsTheStrictRecord) {
   };
   const Case cases[] = {
       // Good files.
-      {"the default file", std::string(kDefaultFile), Settings{}},
+      {"the default file", std::string(DEFAULT_FILE), Settings{}},
       {"all keys", settings_json(all_set), all_set},
       {"empty object", "{}", Settings{}},
       {"gamePath null", R"({"gamePath": null, "soundEnabled": false})", quiet()},
@@ -201,7 +201,7 @@ TEST(SettingsRecord, ShapeErrorsNameTheRecord) {
 
 TEST_F(SettingsFile, SaveWritesTheExactLayout) {
   ASSERT_TRUE(save_settings(Settings{}));
-  EXPECT_EQ(test::read_all(file()), kDefaultFile);
+  EXPECT_EQ(test::read_all(file()), DEFAULT_FILE);
 
   Settings settings;
   settings.gamePath = "C:\\Ігри\\\"WoT\"\t/";

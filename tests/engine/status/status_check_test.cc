@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/packages/builtin_packages.h"
-#include "engine/game/game_folder.h"
 #include "base/guarded.h"
+#include "engine/game/game_folder.h"
+#include "engine/packages/builtin_packages.h"
 #include "engine/status/settings.h"
 #include "murv/build_config.h"
 #include "tests/support/loopback_site.h"
