@@ -30,7 +30,7 @@ std::string app_updating_toast_text(const std::optional<std::string>& version) {
 }
 
 void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
-                         const RefreshLimits& limits, Status& status) {
+                         const RefreshLimits& limits, Status& status, std::stop_token stop) {
   if (status.state != "update" || status.gameRunning) {
     return;
   }
@@ -39,21 +39,21 @@ void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
     status.error = std::move(game.error());
     return;
   }
-  Result<std::string> installed = engine_service<ModInstaller>(app).install_mod(*game);
+  Result<std::string> installed = engine_service<ModInstaller>(app).install_mod(*game, stop);
   if (!installed) {
     status.error = std::move(installed.error());
     return;
   }
   toast_if_hidden(app, mod_updated_text(*installed), status.soundEnabled);
-  status = check_status(host, limits.check);
+  status = check_status(host, limits.check, stop);
 }
 
 void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
-                               Status& status) {
+                               Status& status, std::stop_token stop) {
   if (!status.needsAppUpdate) {
     return;
   }
-  RequestResult<Latest> latest = fetch_latest(limits.latest);
+  RequestResult<Latest> latest = fetch_latest(limits.latest, stop);
   if (!latest) {
     status.error = std::move(latest.error().text);
     return;
@@ -66,7 +66,7 @@ void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimit
   if (!app_update_available(updater)) {
     return;
   }
-  Result<std::string> bytes = download_app_update(updater, limits.updater_download);
+  Result<std::string> bytes = download_app_update(updater, limits.updater_download, stop);
   if (!bytes) {
     status.error = std::move(bytes.error());
     return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,12 @@ inline constexpr std::string_view NO_UPDATER_TEXT = "Апку на сайті щ
 // folder of the settings, toasts it while the window is hidden, and replaces the record whole
 // with a second check. A failure becomes the record's `error`.
 void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
-                         const RefreshLimits& limits, Status& status);
+                         const RefreshLimits& limits, Status& status, std::stop_token stop = {});
 
 // With `needsAppUpdate`: downloads the site's executable, swaps it in and starts it (hidden when
 // the window is not shown at that moment), toasts while the window is hidden and asks the
 // application to exit with code 0. A failure becomes the record's `error`.
 void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
-                               Status& status);
+                               Status& status, std::stop_token stop = {});
 
 }  // namespace murv::shell

@@ -9,14 +9,14 @@ void update_check_loop(const desktop::AppHandle& app, std::stop_token stop,
                        const UpdateCheckOptions& options) {
   do {
     // The refresh sends "status" and does the rest; its record is not needed here.
-    (void)refresh_status(app, options.refresh);
+    (void)refresh_status(app, options.refresh, stop);
   } while (desktop::sleep_for(stop, options.interval));
 }
 
 void stream_health_loop(const desktop::AppHandle& app, std::stop_token stop,
                         const StreamHealthOptions& options) {
   do {
-    stream_health_pass(app, options.request_limit);
+    stream_health_pass(app, options.request_limit, stop);
   } while (desktop::sleep_for(stop, options.interval));
 }
 

@@ -46,8 +46,10 @@ bool invoke_handler(desktop::CommandRequest& request) {
   // Nothing waits for the task or limits how many run; a task the runtime drops at the
   // application's end drops its reply, which answers the call for it.
   const desktop::AppHandle app = request.app();
-  std::ignore = app.spawn([body = command->body, request = std::move(request)](
-                              std::stop_token) mutable { answer(request.reply, body(request)); });
+  std::ignore =
+      app.spawn([body = command->body, request = std::move(request)](std::stop_token stop) mutable {
+        answer(request.reply, body(request, stop));
+      });
   return true;
 }
 

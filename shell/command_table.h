@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string_view>
 
 #include "base/result.h"
@@ -18,8 +19,10 @@ inline constexpr std::string_view ENABLED_ARGUMENT = "enabled";
 // text that rejects the call.
 using CommandOutcome = Result<std::optional<Status>>;
 
-// A command's body. It runs on a worker of the application's runtime and may block there.
-using CommandBody = CommandOutcome (*)(const desktop::CommandRequest& request);
+// A command's body. It runs on a worker of the application's runtime and may block there; the
+// task's stop token, requested when the application ends, goes to every site request it makes.
+using CommandBody = CommandOutcome (*)(const desktop::CommandRequest& request,
+                                       std::stop_token stop);
 
 struct CommandEntry {
   std::string_view name;

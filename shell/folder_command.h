@@ -20,6 +20,7 @@ inline constexpr std::string_view FOLDER_PICKER_TITLE = "Папка World of Tan
 
 // The picker; a cancel refreshes and changes nothing. A chosen folder must be a game root or hold
 // one directly; the root found (possibly a subfolder of the chosen one) becomes gamePath.
-[[nodiscard]] CommandOutcome pick_game_folder(const desktop::CommandRequest& request);
+[[nodiscard]] CommandOutcome pick_game_folder(const desktop::CommandRequest& request,
+                                              std::stop_token stop);
 
 }  // namespace murv::shell

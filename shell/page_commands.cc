@@ -9,7 +9,7 @@
 
 namespace murv::shell {
 
-CommandOutcome open_bind(const desktop::CommandRequest& request) {
+CommandOutcome open_bind(const desktop::CommandRequest& request, std::stop_token /*stop*/) {
   const GameInfo game = MURV_TRY(find_game_folder(load_settings().gamePath));
   const std::optional<std::string> key = read_ingest_key(game.path);
   if (!key) {
@@ -19,7 +19,7 @@ CommandOutcome open_bind(const desktop::CommandRequest& request) {
   return std::nullopt;
 }
 
-CommandOutcome open_cabinet(const desktop::CommandRequest& request) {
+CommandOutcome open_cabinet(const desktop::CommandRequest& request, std::stop_token /*stop*/) {
   MURV_TRY(request.app().open_url(cabinet_page_url()));
   return std::nullopt;
 }

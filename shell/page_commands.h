@@ -12,8 +12,10 @@ inline constexpr std::string_view NO_INGEST_KEY_TEXT =
     "Мод ще не створив код. Зайдіть у гру з модом.";
 
 // The binding page with the mod's ingest key from the game folder.
-[[nodiscard]] CommandOutcome open_bind(const desktop::CommandRequest& request);
+[[nodiscard]] CommandOutcome open_bind(const desktop::CommandRequest& request,
+                                       std::stop_token stop);
 // The streamer's cabinet page.
-[[nodiscard]] CommandOutcome open_cabinet(const desktop::CommandRequest& request);
+[[nodiscard]] CommandOutcome open_cabinet(const desktop::CommandRequest& request,
+                                          std::stop_token stop);
 
 }  // namespace murv::shell

@@ -9,12 +9,13 @@
 
 namespace murv::shell {
 
-Status refresh_status(const desktop::AppHandle& app, const RefreshLimits& limits) {
+Status refresh_status(const desktop::AppHandle& app, const RefreshLimits& limits,
+                      std::stop_token stop) {
   AppStatusHost host(app);
-  Status status = check_status(host, limits.check);
+  Status status = check_status(host, limits.check, stop);
   if (status.autoUpdate) {
-    install_pending_mod(app, host, limits, status);
-    apply_pending_self_update(app, limits, status);
+    install_pending_mod(app, host, limits, status, stop);
+    apply_pending_self_update(app, limits, status, stop);
   }
   show_status_in_tray(app, status);
   toast_new_release(app, host.settings_store(), status);

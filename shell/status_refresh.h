@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 #include <string_view>
 
 #include "desktop/app_handle.h"
@@ -32,8 +33,10 @@ struct RefreshLimits {
 // Overlapping refreshes (a command's beside the update-check loop's) need no lock of their own:
 // the registered ModInstaller lets one installation run at a time (the later one finds the mod
 // current and writes nothing), and the AppUpdater lets one swap run and makes every later swap
-// of the process a no-op once the new executable has started.
+// of the process a no-op once the new executable has started. The stop token (the task's, which
+// the application's end requests) ends every site request of the refresh at once.
 [[nodiscard]] Status refresh_status(const desktop::AppHandle& app,
-                                    const RefreshLimits& limits = RefreshLimits{});
+                                    const RefreshLimits& limits = RefreshLimits{},
+                                    std::stop_token stop = {});
 
 }  // namespace murv::shell

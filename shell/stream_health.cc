@@ -72,7 +72,8 @@ std::string stream_alarm_body(const StreamHealth& health) {
   return "Віджет в ефірі, але мод мовчить " + silence + ". Перевір гру.";
 }
 
-void stream_health_pass(const desktop::AppHandle& app, std::chrono::milliseconds request_limit) {
+void stream_health_pass(const desktop::AppHandle& app, std::chrono::milliseconds request_limit,
+                        std::stop_token stop) {
   const Result<GameInfo> game = find_game_folder(load_settings().gamePath);
   if (!game) {
     return;
@@ -81,7 +82,7 @@ void stream_health_pass(const desktop::AppHandle& app, std::chrono::milliseconds
   if (!key) {
     return;
   }
-  const Result<StreamHealth> health = fetch_stream_health(*key, request_limit);
+  const Result<StreamHealth> health = fetch_stream_health(*key, request_limit, stop);
   if (!health) {
     return;
   }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,7 @@ inline constexpr std::uint64_t SILENCE_HOURS_FROM = 3600;
 // `request_limit`; then StreamCell replaced, the event "stream" sent, and on the alarm's rising
 // edge (HealthGate) a toast, shown also while the window is visible, with the bell when sound is
 // on. A pass that fails at any step ends quietly, leaving the cells as they were.
-void stream_health_pass(const desktop::AppHandle& app, std::chrono::milliseconds request_limit);
+void stream_health_pass(const desktop::AppHandle& app, std::chrono::milliseconds request_limit,
+                        std::stop_token stop = {});
 
 }  // namespace murv::shell

@@ -16,11 +16,11 @@
 
 namespace murv::shell {
 
-CommandOutcome get_status(const desktop::CommandRequest& request) {
-  return refresh_status(request.app());
+CommandOutcome get_status(const desktop::CommandRequest& request, std::stop_token stop) {
+  return refresh_status(request.app(), RefreshLimits{}, stop);
 }
 
-CommandOutcome install_update(const desktop::CommandRequest& request) {
+CommandOutcome install_update(const desktop::CommandRequest& request, std::stop_token stop) {
   const desktop::AppHandle app = request.app();
   if (is_game_running()) {
     return fail(std::string(GAME_RUNNING_TEXT));
@@ -28,14 +28,14 @@ CommandOutcome install_update(const desktop::CommandRequest& request) {
   SettingsStore& settings = engine_service<SettingsStore>(app);
   ModInstaller& installer = engine_service<ModInstaller>(app);
   const GameInfo game = MURV_TRY(find_game_folder(settings.load().gamePath));
-  MURV_TRY(installer.install_mod(game));
-  return refresh_status(app);
+  MURV_TRY(installer.install_mod(game, stop));
+  return refresh_status(app, RefreshLimits{}, stop);
 }
 
-CommandOutcome install_app_update(const desktop::CommandRequest& request) {
+CommandOutcome install_app_update(const desktop::CommandRequest& request, std::stop_token stop) {
   const desktop::AppHandle app = request.app();
   AppUpdater& updater = engine_service<AppUpdater>(app);
-  RequestResult<Latest> fetched = fetch_latest();
+  RequestResult<Latest> fetched = fetch_latest(LATEST_ENDPOINT.time_limit, stop);
   if (!fetched) {
     return fail(std::move(fetched.error().text));
   }
@@ -44,9 +44,9 @@ CommandOutcome install_app_update(const desktop::CommandRequest& request) {
     return fail(std::string(NO_UPDATER_TEXT));
   }
   if (!app_update_available(latest.updater)) {
-    return refresh_status(app);
+    return refresh_status(app, RefreshLimits{}, stop);
   }
-  const std::string bytes = MURV_TRY(download_app_update(*latest.updater));
+  const std::string bytes = MURV_TRY(download_app_update(*latest.updater, stop));
   // A hidden window stays hidden in the new process, which then starts as it does at login.
   const bool restart_hidden = !is_main_window_visible(app);
   const std::span<const unsigned char> executable(
@@ -54,7 +54,7 @@ CommandOutcome install_app_update(const desktop::CommandRequest& request) {
   MURV_TRY(updater.apply_app_update(executable, restart_hidden));
   // The new process takes over; this one still answers the call if it lives long enough.
   app.exit(0);
-  return refresh_status(app);
+  return refresh_status(app, RefreshLimits{}, stop);
 }
 
 }  // namespace murv::shell

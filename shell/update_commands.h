@@ -10,14 +10,17 @@ namespace murv::shell {
 inline constexpr std::string_view GAME_RUNNING_TEXT = "Закрийте World of Tanks і спробуйте знову.";
 
 // The refresh; answers with its Status.
-[[nodiscard]] CommandOutcome get_status(const desktop::CommandRequest& request);
+[[nodiscard]] CommandOutcome get_status(const desktop::CommandRequest& request,
+                                        std::stop_token stop);
 
 // Installs or updates the mod in the game folder, unless the game runs (then the settings are not
 // even read); then the refresh. The installed version is not shown: the refresh tells it.
-[[nodiscard]] CommandOutcome install_update(const desktop::CommandRequest& request);
+[[nodiscard]] CommandOutcome install_update(const desktop::CommandRequest& request,
+                                            std::stop_token stop);
 
 // Downloads and applies a newer executable of the site's, then asks the application to exit and
 // refreshes. A site executable that is not newer is not downloaded: only the refresh runs.
-[[nodiscard]] CommandOutcome install_app_update(const desktop::CommandRequest& request);
+[[nodiscard]] CommandOutcome install_app_update(const desktop::CommandRequest& request,
+                                                std::stop_token stop);
 
 }  // namespace murv::shell

@@ -8,9 +8,11 @@
 namespace murv {
 
 Result<StreamHealth> fetch_stream_health(std::string_view ingest_key,
-                                         std::chrono::milliseconds time_limit) {
+                                         std::chrono::milliseconds time_limit,
+                                         std::stop_token stop) {
   constexpr std::string_view request = "stream-health";
-  auto reply = site_request(SiteEndpoint::StreamHealth, stream_health_body(ingest_key), time_limit);
+  auto reply =
+      site_request(SiteEndpoint::StreamHealth, stream_health_body(ingest_key), time_limit, stop);
   if (!reply) {
     return fail(json_request_failure_text(reply.error(), request));
   }

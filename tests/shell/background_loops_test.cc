@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include "tests/shell/shell_app.h"
 
@@ -70,6 +71,39 @@ TEST_F(BackgroundLoops, PassAgainAfterEachPause) {
     EXPECT_TRUE(test::wait_for([&] { return heard(driver, "status").size() >= 3; }));
   });
   EXPECT_EQ(ended, 2);
+}
+
+// The application's end while both loops wait on a site that holds its replies back for far
+// longer than any wait of the test: the stop token ends the requests at once, so both loops have
+// returned by the time the runtime's short grace after the run loop is over.
+TEST_F(BackgroundLoops, EndWithTheApplicationDuringAStalledRequest) {
+  install_game();
+  test::ScriptedReply stalled_latest = test::json_reply("{}");
+  stalled_latest.stall_before_head = std::chrono::hours(1);
+  site_.on(test::LATEST_PATH, stalled_latest);
+  test::ScriptedReply stalled_stream =
+      test::json_reply(R"({"alarm":false,"onAir":0,"widgets":[]})");
+  stalled_stream.stall_before_head = std::chrono::hours(1);
+  site_.on(test::STREAM_PATH, stalled_stream);
+  constexpr std::chrono::minutes LONG_LIMIT{10};
+  const RefreshLimits long_limits{{LONG_LIMIT, LONG_LIMIT}, LONG_LIMIT, LONG_LIMIT};
+  // Shared with the tasks: a loop that ignored the end would still hold it after the test.
+  const auto ended = std::make_shared<std::atomic<int>>(0);
+  run([&](AppDriver& driver) {
+    const desktop::AppHandle app = driver.app();
+    ASSERT_TRUE(app.spawn([app, long_limits, ended](std::stop_token stop) {
+      update_check_loop(app, stop, UpdateCheckOptions{std::chrono::hours(1), long_limits});
+      ++*ended;
+    }));
+    ASSERT_TRUE(app.spawn([app, ended, LONG_LIMIT](std::stop_token stop) {
+      stream_health_loop(app, stop, StreamHealthOptions{std::chrono::hours(1), LONG_LIMIT});
+      ++*ended;
+    }));
+    EXPECT_TRUE(test::wait_for([&] { return requests_to(test::LATEST_PATH) == 1; }));
+    EXPECT_TRUE(test::wait_for([&] { return requests_to(test::STREAM_PATH) == 1; }));
+    EXPECT_EQ(*ended, 0);
+  });
+  EXPECT_EQ(*ended, 2);
 }
 
 }  // namespace
