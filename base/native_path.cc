@@ -4,7 +4,7 @@
 
 #include "base/platform/files.h"
 #include "base/platform/system.h"
-#include "base/windows_path.h"
+#include "base/platform/windows_path.h"
 
 namespace murv {
 

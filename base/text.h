@@ -11,9 +11,6 @@
 // base/platform/text_encoding.h (ASCII case folding, UTF-8 validity and lossy reading).
 namespace murv {
 
-// Removes Unicode white space (the White_Space property) at both ends of UTF-8 text.
-[[nodiscard]] std::string_view trim_unicode(std::string_view text);
-
 // A path as UTF-8 text, parts that are not valid UTF-8 replaced by U+FFFD.
 [[nodiscard]] std::string path_text(const std::filesystem::path& path);
 // The path's last component as text, or none when it has none or it is not valid UTF-8.

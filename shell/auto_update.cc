@@ -48,28 +48,28 @@ void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
   status = check_status(host, limits.check, stop);
 }
 
-void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
+bool apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
                                Status& status, std::stop_token stop) {
   if (!status.needsAppUpdate) {
-    return;
+    return false;
   }
   RequestResult<Latest> latest = fetch_latest(limits.latest, stop);
   if (!latest) {
     status.error = std::move(latest.error().text);
-    return;
+    return false;
   }
   if (!latest->updater) {
     status.error = std::string(NO_UPDATER_TEXT);
-    return;
+    return false;
   }
   const UpdaterInfo& updater = *latest->updater;
   if (!app_update_available(updater)) {
-    return;
+    return false;
   }
   Result<std::string> bytes = download_app_update(updater, limits.updater_download, stop);
   if (!bytes) {
     status.error = std::move(bytes.error());
-    return;
+    return false;
   }
   const bool restart_hidden = !is_main_window_visible(app);
   const std::span<const unsigned char> view(reinterpret_cast<const unsigned char*>(bytes->data()),
@@ -77,11 +77,12 @@ void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimit
   if (Result<void> applied = engine_service<AppUpdater>(app).apply_app_update(view, restart_hidden);
       !applied) {
     status.error = std::move(applied.error());
-    return;
+    return false;
   }
   toast_if_hidden(app, app_updating_toast_text(updater.version), false);
   // The run loop ends once it acts on the request; this refresh still finishes its steps.
   app.exit(0);
+  return true;
 }
 
 }  // namespace murv::shell

@@ -28,8 +28,9 @@ void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
 
 // With `needsAppUpdate`: downloads the site's executable, swaps it in and starts it (hidden when
 // the window is not shown at that moment), toasts while the window is hidden and asks the
-// application to exit with code 0. A failure becomes the record's `error`.
-void apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
+// application to exit with code 0. A failure becomes the record's `error`. True when the new
+// executable has been started and the exit requested.
+bool apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
                                Status& status, std::stop_token stop = {});
 
 }  // namespace murv::shell

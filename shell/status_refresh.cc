@@ -13,12 +13,17 @@ Status refresh_status(const desktop::AppHandle& app, const RefreshLimits& limits
                       std::stop_token stop) {
   AppStatusHost host(app);
   Status status = check_status(host, limits.check, stop);
+  bool handed_over = false;
   if (status.autoUpdate) {
     install_pending_mod(app, host, limits, status, stop);
-    apply_pending_self_update(app, limits, status, stop);
+    handed_over = apply_pending_self_update(app, limits, status, stop);
   }
   show_status_in_tray(app, status);
-  toast_new_release(app, host.settings_store(), status);
+  // An application that has handed over to its new executable is ending, its window with it: it
+  // announces no release, which the new executable sees for itself.
+  if (!handed_over) {
+    toast_new_release(app, host.settings_store(), status);
+  }
   if (status.state == "need-folder" && !is_main_window_visible(app)) {
     show_main_window(app);
   }

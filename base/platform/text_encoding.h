@@ -22,4 +22,7 @@ namespace murv {
 // The bytes as UTF-8 text, each ill-formed sequence replaced by U+FFFD.
 [[nodiscard]] std::string utf8_lossy(std::string_view bytes);
 
+// Removes Unicode white space (the White_Space property) at both ends of UTF-8 text.
+[[nodiscard]] std::string_view trim_unicode(std::string_view text);
+
 }  // namespace murv

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "base/windows_tool_output.h"
+#include "base/platform/windows_tool_output.h"
 #include "engine/game/game_info.h"
 
 namespace murv {

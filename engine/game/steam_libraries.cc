@@ -4,8 +4,8 @@
 #include "base/file_text.h"
 #include "base/native_path.h"
 #include "base/platform/system.h"
+#include "base/platform/windows_path.h"
 #include "base/text.h"
-#include "base/windows_path.h"
 #include "engine/game/env_folder.h"
 
 namespace murv {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/windows_tool_output.h"
+#include "base/platform/windows_tool_output.h"
 
 // Steam's libraries, where Steam installs the game as steamapps\common\World of Tanks.
 namespace murv {

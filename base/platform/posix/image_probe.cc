@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "base/platform/processes.h"
-#include "base/text.h"
+#include "base/platform/text_encoding.h"
 
 namespace murv::platform {
 namespace {

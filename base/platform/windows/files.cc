@@ -7,9 +7,9 @@
 #include <system_error>
 #include <utility>
 
+#include "base/platform/text_encoding.h"
 #include "base/platform/windows/wide_text.h"
-#include "base/text.h"
-#include "base/windows_path.h"
+#include "base/platform/windows_path.h"
 
 namespace murv::platform {
 

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "base/platform/files.h"
+#include "base/platform/text_encoding.h"
 #include "base/platform/windows/wide_text.h"
-#include "base/text.h"
 
 namespace murv::platform::windows {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/platform/files.h"
+#include "base/platform/text_encoding.h"
 #include "base/platform/windows/wide_text.h"
-#include "base/text.h"
-#include "base/windows_tool_output.h"
+#include "base/platform/windows_tool_output.h"
 
 namespace murv::platform {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/platform/files.h"
 #include "base/platform/processes.h"
 #include "base/platform/windows/wide_text.h"
-#include "base/windows_tool_output.h"
+#include "base/platform/windows_tool_output.h"
 
 namespace murv::platform {
 namespace {

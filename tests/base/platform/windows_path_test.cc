@@ -1,4 +1,4 @@
-#include "base/windows_path.h"
+#include "base/platform/windows_path.h"
 
 #include <string>
 #include <vector>

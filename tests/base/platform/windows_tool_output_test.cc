@@ -1,4 +1,4 @@
-#include "base/windows_tool_output.h"
+#include "base/platform/windows_tool_output.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "base/windows_tool_output.h"
+#include "base/platform/windows_tool_output.h"
 
-#include "base/text.h"
-#include "base/windows_path.h"
+#include "base/platform/text_encoding.h"
+#include "base/platform/windows_path.h"
 
 namespace murv {
 namespace {
