@@ -344,7 +344,7 @@ std::filesystem::path path_from_text(std::string_view text) {
 }
 
 std::string path_display_text(const std::filesystem::path& path) {
-  return windows_display_text(windows::narrow(path.native()).value_or(std::string()));
+  return windows_display_text(windows::narrow_lossy(path.native()));
 }
 
 }  // namespace murv::platform

@@ -38,7 +38,7 @@ class Key {
 
 std::string launch_command(const std::filesystem::path& program,
                            std::span<const std::string> arguments) {
-  std::string command = narrow(program.native()).value_or(std::string());
+  std::string command = narrow_lossy(program.native());
   if (command.find(' ') != std::string::npos) {
     command.insert(command.begin(), '"');
     command.push_back('"');

@@ -15,20 +15,33 @@ std::wstring widen(std::string_view text) {
   return wide;
 }
 
-std::optional<std::string> narrow(std::wstring_view text) {
+namespace {
+
+// UTF-16 to UTF-8; with WC_ERR_INVALID_CHARS a lone surrogate fails the whole conversion, without
+// it each one becomes U+FFFD.
+std::optional<std::string> to_utf8(std::wstring_view text, DWORD flags) {
   if (text.empty()) {
     return std::string();
   }
   const int size = static_cast<int>(text.size());
-  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr,
-                                         0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, flags, text.data(), size, nullptr, 0, nullptr, nullptr);
   if (length == 0) {
     return std::nullopt;
   }
   std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, out.data(), length, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, flags, text.data(), size, out.data(), length, nullptr, nullptr);
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> narrow(std::wstring_view text) {
+  return to_utf8(text, WC_ERR_INVALID_CHARS);
+}
+
+std::string narrow_lossy(std::wstring_view text) {
+  return to_utf8(text, 0).value_or(std::string());
 }
 
 std::error_code last_error() {

@@ -14,6 +14,8 @@ namespace murv::platform::windows {
 
 // UTF-16 as UTF-8 text; none when it holds a surrogate without its partner.
 [[nodiscard]] std::optional<std::string> narrow(std::wstring_view text);
+// The same with every lone surrogate as U+FFFD, for texts that are shown or passed on whole.
+[[nodiscard]] std::string narrow_lossy(std::wstring_view text);
 
 // The calling thread's last Windows error, in the system category.
 [[nodiscard]] std::error_code last_error();
