@@ -3,7 +3,7 @@
 namespace murv::desktop {
 namespace {
 
-// The characters after which the Desktop Entry Specification asks for an argument to be quoted.
+// The characters for which the desktop entry format asks an argument to be quoted.
 constexpr std::string_view RESERVED = " \t\n\"'\\><~|&;$*?#()`";
 
 // One word of an Exec value. Inside double quotes a backslash escapes '"', '`', '$' and '\';

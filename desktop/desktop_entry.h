@@ -8,7 +8,7 @@
 namespace murv::desktop {
 
 // The value of a desktop entry's Exec key that starts `program` with `arguments`: each word
-// quoted as the Desktop Entry Specification requires (a blank, a quote, a backslash, "$" or "%"
+// quoted as the desktop entry format requires (a blank, a quote, a backslash, "$" or "%"
 // still gives back the same word), then escaped as a string value of the entry file.
 [[nodiscard]] std::string desktop_entry_exec(const std::filesystem::path& program,
                                              std::span<const std::string> arguments);

@@ -69,7 +69,7 @@ TEST(DesktopEntry, ExecStartsTheSameProgramWithTheSameArguments) {
 }
 
 // GLib's reader looks the program up before it expands field codes, so it cannot start a program
-// whose path holds "%": the text is checked against the specification's rule instead.
+// whose path holds "%": the text is checked against the format's quoting rule instead.
 TEST(DesktopEntry, APercentSignIsDoubledSoThatItIsNoFieldCode) {
   const std::vector<std::string> arguments = {"--autostart", "50%"};
   EXPECT_EQ(desktop_entry_exec("/opt/100% and %u/murv", arguments),
