@@ -9,6 +9,8 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libdbusmenu-glib-dev libnotify-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libxml2-dev
   xvfb xauth dbus python3-gi gir1.2-glib-2.0
+  # The end-to-end tests read the page through the accessibility bus, as a screen reader does.
+  at-spi2-core libatspi2.0-dev
   # The Windows build of the engine and its tests under Wine (scripts/build-windows.sh): the
   # MinGW-w64 compilers and zlib, the tools that unpack and build Debian's source packages of
   # curl and libzip, and Wine with the GnuTLS that its Schannel and BCrypt load.

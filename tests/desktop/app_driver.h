@@ -39,6 +39,19 @@ inline bool wait_for(const std::function<bool()>& condition) {
   return true;
 }
 
+// Where a test keeps the artefact `name` (a screenshot, say): the build folder's artifacts/,
+// created when missing, with no file of that name left from an earlier run.
+inline std::filesystem::path artifact_path(const std::string& name) {
+  const char* binary_dir = std::getenv("MURV_TEST_BINARY_DIR");
+  const std::filesystem::path folder =
+      std::filesystem::path(binary_dir != nullptr ? binary_dir : ".") / "artifacts";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  const std::filesystem::path file = folder / name;
+  std::filesystem::remove(file, ignored);
+  return file;
+}
+
 // Drives a running application from a thread of its own, the way the shell's tasks do: the test
 // body runs there while the main thread runs the application's loop.
 class AppDriver {
@@ -100,13 +113,7 @@ class AppDriver {
   // Saves what the window `main` shows as a PNG test artefact, under the given file name in the
   // build folder's artifacts/, and returns the picture's width and height in pixels.
   Result<std::pair<int, int>> save_screenshot(const std::string& name) const {
-    const char* binary_dir = std::getenv("MURV_TEST_BINARY_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(binary_dir != nullptr ? binary_dir : ".") / "artifacts";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::filesystem::path file = folder / name;
-    std::filesystem::remove(file, ignored);
+    const std::filesystem::path file = artifact_path(name);
 
     using Answer = Result<std::pair<int, int>>;
     struct Request {

@@ -2,9 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 // Xlib names its result type with a macro; the application's own Status and request stages use
 // the word too.
 #undef Status
+#include <cairo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -164,6 +167,41 @@ class XWindows {
       }
     }
     return std::ranges::find(mapped_pids_, pid) != mapped_pids_.end();
+  }
+
+  // Saves what the process's shown window holds, as the X server has it, as a PNG file; false
+  // when the process shows no window.
+  [[nodiscard]] bool save_window_image(pid_t pid, const std::filesystem::path& file) const {
+    for (const Window window : of_process(pid)) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display_, window, &attributes) == 0 ||
+          attributes.map_state != IsViewable) {
+        continue;
+      }
+      XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height,
+                                AllPlanes, ZPixmap);
+      if (image == nullptr) {
+        return false;
+      }
+      cairo_surface_t* surface =
+          cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+      unsigned char* pixels = cairo_image_surface_get_data(surface);
+      const int stride = cairo_image_surface_get_stride(surface);
+      for (int y = 0; y < attributes.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < attributes.width; ++x) {
+          // The virtual server's 24-bit visual holds 0xRRGGBB, as cairo's RGB24 does.
+          row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xffffffU;
+        }
+      }
+      cairo_surface_mark_dirty(surface);
+      XDestroyImage(image);
+      const bool written =
+          cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+      cairo_surface_destroy(surface);
+      return written;
+    }
+    return false;
   }
 
   // Asks every shown window of the process to close, as a window manager's close button does:

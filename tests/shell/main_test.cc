@@ -10,15 +10,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "base/file_text.h"
+#include "engine/packages/installed_package.h"
 #include "engine/status/settings.h"
 #include "shell/app_run.h"
 #include "shell/tray_icon.h"
 #include "tests/desktop/app_driver.h"
 #include "tests/desktop/tray_probe.h"
+#include "tests/shell/accessible_page.h"
 #include "tests/shell/app_process.h"
 #include "tests/shell/command_app.h"
 #include "tests/support/bus_service.h"
@@ -33,7 +36,7 @@ class Executable : public test::TempDirTest {
   Executable() {
     test::set_up_scratch_pc(machine_, temp_, site_);
     // A game where the search finds it, so that no refresh shows the window for a missing one.
-    test::add_game_on_drive(machine_, "key-1");
+    game_ = test::add_game_on_drive(machine_, "key-1");
   }
 
   void SetUp() override {
@@ -88,6 +91,7 @@ class Executable : public test::TempDirTest {
 
   test::WineMachine machine_{temp_.path()};
   test::LoopbackSite site_;
+  std::filesystem::path game_;
   test::XWindows x_;
   std::optional<test::BusService> watcher_;
   std::optional<test::BusService> notifications_;
@@ -159,6 +163,53 @@ TEST_F(Executable, TheAutostartEntryNamesTheRunningExecutable) {
   EXPECT_NE(text.find("Exec=\"" + exe + "\" --autostart\n"), std::string::npos) << text;
   // autostart on makes the tray icon too.
   EXPECT_TRUE(wait_for_tray_item());
+}
+
+TEST_F(Executable, ThePagesMainButtonInstallsTheModAndASwitchWritesTheSettings) {
+  const auto app = start();
+  ASSERT_TRUE(wait_for_window(*app, true));
+  ASSERT_TRUE(wait_for_page_status());
+  const test::AccessiblePage page(app->pid());
+  std::optional<test::PageElement> last;
+  const auto named = [](std::string_view label) {
+    return [label](const test::PageElement& e) { return e.name.starts_with(label) && e.enabled; };
+  };
+
+  // The game was found without the mod, so the main button offers to install it.
+  const std::optional<test::PageElement> install =
+      page.wait_for("btn-main", named("Встановити мод"), &last);
+  ASSERT_TRUE(install) << (last ? last->name : "no main button");
+  ASSERT_TRUE(test::AccessiblePage::click(*install));
+  const std::filesystem::path mods = game_ / "mods" / test::GAME_VERSION;
+  EXPECT_TRUE(test::wait_for([&] {
+    return std::filesystem::exists(mods / MOD_PACKAGE_FILE_NAME) &&
+           std::filesystem::exists(mods / GAMEFACE_PACKAGE_FILE_NAME);
+  }));
+  EXPECT_TRUE(page.wait_for("btn-main", named("Актуально"), &last))
+      << (last ? last->name : "no main button");
+  EXPECT_TRUE(x_.save_window_image(app->pid(), test::artifact_path("executable-installed.png")));
+
+  // A switch of the settings view: the sound is on by default, one click turns it off and the
+  // settings file says so.
+  const std::optional<test::PageElement> settings = page.element("btn-settings");
+  ASSERT_TRUE(settings);
+  ASSERT_TRUE(test::AccessiblePage::click(*settings));
+  const auto checked = [](bool on) {
+    return [on](const test::PageElement& e) { return e.checked == on && e.enabled; };
+  };
+  const std::optional<test::PageElement> sound =
+      page.wait_for("sound-enabled", checked(true), &last);
+  ASSERT_TRUE(sound) << (last ? last->role : "no sound switch");
+  ASSERT_TRUE(test::AccessiblePage::click(*sound));
+  EXPECT_TRUE(page.wait_for("sound-enabled", checked(false)));
+  EXPECT_TRUE(test::wait_for([] { return !load_settings().soundEnabled; }));
+  // The picture waits out the switch's short slide, which the accessible state does not show.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(x_.save_window_image(app->pid(), test::artifact_path("executable-settings.png")));
+  const Settings stored = load_settings();
+  EXPECT_TRUE(stored.streamAlerts);
+  EXPECT_FALSE(stored.autoUpdate);
+  EXPECT_TRUE(app->running());
 }
 
 TEST_F(Executable, WithoutADisplayItExitsWith101AndSaysWhy) {
