@@ -26,17 +26,21 @@ constexpr config::Operation OFFERED[] = {
 
 }  // namespace
 
+bool names_operation(std::string_view command) {
+  return command.find(OPERATION_SEPARATOR) != std::string_view::npos;
+}
+
 std::optional<config::Operation> parse_operation(std::string_view command) {
-  if (!command.starts_with(OPERATION_PREFIX)) {
+  const std::size_t dot = command.find(OPERATION_SEPARATOR);
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == command.size() ||
+      command.find(OPERATION_SEPARATOR, dot + 1) != std::string_view::npos) {
     return std::nullopt;
   }
-  const std::string_view rest = command.substr(OPERATION_PREFIX.size());
-  const std::size_t bar = rest.find('|');
-  if (bar == std::string_view::npos || bar == 0 || bar + 1 == rest.size() ||
-      rest.find('|', bar + 1) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return config::Operation{rest.substr(0, bar), rest.substr(bar + 1)};
+  return config::Operation{command.substr(0, dot), command.substr(dot + 1)};
+}
+
+std::string operation_name(const config::Operation& operation) {
+  return std::string(operation.facility) + OPERATION_SEPARATOR + std::string(operation.name);
 }
 
 std::span<const config::Operation> offered_operations() {
@@ -48,8 +52,7 @@ bool is_offered(const config::Operation& operation) {
 }
 
 std::string operation_not_allowed(const config::Operation& operation) {
-  return std::string(operation.facility) + "." + std::string(operation.name) +
-         std::string(NOT_ALLOWED_TEXT);
+  return operation_name(operation) + std::string(NOT_ALLOWED_TEXT);
 }
 
 std::string url_not_allowed(std::string_view url) {

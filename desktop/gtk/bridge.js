@@ -50,7 +50,7 @@
     if (typeof handler !== 'function') {
       throw 'the handler must be a function';
     }
-    await invoke('plugin:event|listen', { event });
+    await invoke('event.listen', { event });
     const id = nextListener++;
     if (!listeners.has(event)) {
       listeners.set(event, new Map());
@@ -59,7 +59,7 @@
     return () => {
       const handlers = listeners.get(event);
       if (handlers && handlers.delete(id)) {
-        invoke('plugin:event|unlisten', { event }).catch(() => {});
+        invoke('event.unlisten', { event }).catch(() => {});
       }
     };
   }

@@ -102,8 +102,7 @@ Result<Json> run_operation(AppCore& core, gtk::WebWindow& window,
     return fail(operation_not_allowed(operation));
   }
   if (!is_offered(operation)) {
-    return fail(command_not_found(std::string(OPERATION_PREFIX) + std::string(operation.facility) +
-                                  "|" + std::string(operation.name)));
+    return fail(command_not_found(operation_name(operation)));
   }
   if (operation.facility == "app") {
     const config::AppContext& context = core.context;
@@ -145,7 +144,7 @@ void AppCore::page_call(gtk::WebWindow& window, std::string_view message) {
   const auto found = call.find("payload");
   Json payload = found != call.end() ? *found : Json::object();
 
-  if (command.starts_with(OPERATION_PREFIX)) {
+  if (names_operation(command)) {
     const std::optional<config::Operation> operation = parse_operation(command);
     if (!operation) {
       reply.reject(command_not_found(command));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -168,10 +169,13 @@ class AppDriver {
     });
   }
 
-  // Waits until the page has loaded with its script run (it sets window.testReady).
-  bool wait_for_page() const {
-    return wait_until("return document.readyState === 'complete' && window.testReady === true;");
-  }
+  // Whether the tests' own page has loaded with its script run (it sets window.testReady), as the
+  // body of an async function.
+  static constexpr std::string_view TEST_PAGE_LOADED =
+      "return document.readyState === 'complete' && window.testReady === true;";
+
+  // Waits until the tests' own page has loaded with its script run.
+  bool wait_for_page() const { return wait_until(std::string(TEST_PAGE_LOADED)); }
 
  private:
   desktop::AppHandle app_;

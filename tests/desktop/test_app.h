@@ -1,9 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "config/app_context.h"
 #include "desktop/application.h"
+#include "tests/desktop/app_driver.h"
 #include "tests/desktop/test_page.h"
 
 namespace murv::test {
@@ -43,5 +48,54 @@ inline TestPage standard_test_page() {
 inline config::AppContext test_context(const TestPage& page) {
   return config::build_app_context(page.assets());
 }
+
+// The application of one window test: the page files it serves (the tests' own page unless the
+// test names others), a builder for the options the test sets, and runs of the application with
+// a driver. A test states what differs from the plain application: the builder's options and the
+// body that drives it.
+class TestApp {
+ public:
+  // Around the tests' own page, loaded once its script has run.
+  TestApp()
+      : page_(standard_test_page()),
+        assets_(page_.assets()),
+        loaded_(AppDriver::TEST_PAGE_LOADED) {}
+
+  // Around other page files, whose bytes must outlive the application; the page has loaded once
+  // `loaded` (the body of an async function) returns true in it.
+  TestApp(config::PageAssets assets, std::string loaded)
+      : assets_(std::move(assets)), loaded_(std::move(loaded)) {}
+
+  TestApp(const TestApp&) = delete;
+  TestApp& operator=(const TestApp&) = delete;
+
+  // The files that the application serves.
+  [[nodiscard]] const config::PageAssets& assets() const { return assets_; }
+
+  // Builds the application from `builder`'s options; a later build starts from a fresh builder.
+  [[nodiscard]] Result<desktop::Application> build() {
+    desktop::Builder options = std::exchange(builder, desktop::Builder());
+    return std::move(options).build(config::build_app_context(assets_));
+  }
+
+  // Builds the application and runs `body` on a driver thread as soon as the loop runs; returns
+  // the loop's exit code (see run_with_driver).
+  int run(const std::function<void(AppDriver&)>& body) { return run_with_driver(build(), body); }
+
+  // The same, with `body` started once the page has loaded.
+  int run_on_page(const std::function<void(AppDriver&)>& body) {
+    return run([this, &body](AppDriver& driver) {
+      ASSERT_TRUE(driver.wait_until(loaded_)) << "the page did not load";
+      body(driver);
+    });
+  }
+
+  desktop::Builder builder;
+
+ private:
+  TestPage page_;
+  config::PageAssets assets_;
+  std::string loaded_;
+};
 
 }  // namespace murv::test

@@ -5,17 +5,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tests/icons/png_reader.h"
+#include "base/result.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv::icons {
 namespace {
-
-using murv::test::decode_png;
-using murv::test::DecodedPng;
 
 constexpr std::uint32_t SIDES[] = {16, 24, 32, 48, 64, 128, 256};
 
@@ -39,38 +38,133 @@ std::ostream& operator<<(std::ostream& out, const Pixel& p) {
   return out << "rgba(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
 }
 
-Pixel pixel_at(const DecodedPng& png, std::uint32_t x, std::uint32_t y) {
-  const unsigned char* p = png.rgba.data() + (std::size_t{y} * png.header.width + x) * 4;
+std::uint32_t be32(std::span<const unsigned char> b, std::size_t at) {
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+// The fields of a PNG's header chunk. A decoded image no longer shows them: GdkPixbuf gives every
+// PNG as 8-bit samples, whatever the file's bit depth, colour type or interlacing.
+struct PngHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int bit_depth = 0;
+  int colour_type = 0;
+  int compression = 0;
+  int filter = 0;
+  int interlace = 0;
+};
+
+// The header chunk, which must come first, right after the 8-byte signature.
+Result<PngHeader> png_header(std::span<const unsigned char> bytes) {
+  constexpr std::size_t FIELDS = 16;  // the signature, the chunk's length and its type
+  if (bytes.size() < FIELDS + 13 ||
+      std::string_view(reinterpret_cast<const char*>(bytes.data()) + 12, 4) != "IHDR") {
+    return fail("the first chunk is not IHDR");
+  }
+  return PngHeader{be32(bytes, FIELDS), be32(bytes, FIELDS + 4), bytes[FIELDS + 8],
+                   bytes[FIELDS + 9],   bytes[FIELDS + 10],      bytes[FIELDS + 11],
+                   bytes[FIELDS + 12]};
+}
+
+// The types of the file's chunks in order, up to IEND, which must end the file. Only their
+// lengths are read: the decoder checks their contents and CRCs.
+Result<std::vector<std::string>> chunk_types(std::span<const unsigned char> bytes) {
+  std::vector<std::string> types;
+  std::size_t at = 8;
+  while (types.empty() || types.back() != "IEND") {
+    if (bytes.size() < at + 12 || be32(bytes, at) > bytes.size() - at - 12) {
+      return fail("the chunk at " + std::to_string(at) + " runs past the end of the file");
+    }
+    types.emplace_back(reinterpret_cast<const char*>(bytes.data()) + at + 4, 4);
+    at += 12 + be32(bytes, at);
+  }
+  if (at != bytes.size()) {
+    return fail("bytes after IEND");
+  }
+  return types;
+}
+
+// A PNG file as the desktop reads it: decoded by GdkPixbuf, with the file's header and chunks.
+struct Image {
+  PngHeader header;
+  std::vector<std::string> chunk_types;
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;  // row by row from the top, 4 bytes a pixel
+};
+
+Result<Image> read_png(std::span<const unsigned char> bytes) {
+  Image image;
+  image.header = MURV_TRY(png_header(bytes));
+  image.chunk_types = MURV_TRY(chunk_types(bytes));
+  GError* error = nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", &error);
+  const bool loaded = loader != nullptr &&
+                      gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error) &&
+                      gdk_pixbuf_loader_close(loader, &error);
+  GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (pixbuf == nullptr) {
+    std::string text = error != nullptr ? error->message : "GdkPixbuf gave no image";
+    g_clear_error(&error);
+    if (loader != nullptr) {
+      g_object_unref(loader);
+    }
+    return fail(text);
+  }
+  image.width = gdk_pixbuf_get_width(pixbuf);
+  image.height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const bool rgba = channels == 4 && gdk_pixbuf_get_has_alpha(pixbuf) &&
+                    gdk_pixbuf_get_bits_per_sample(pixbuf) == 8;
+  const std::size_t row = std::size_t(image.width) * 4;
+  const std::size_t stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  for (int y = 0; rgba && y < image.height; ++y) {
+    image.rgba.insert(image.rgba.end(), pixels + y * stride, pixels + y * stride + row);
+  }
+  g_object_unref(loader);
+  if (!rgba) {
+    return fail("GdkPixbuf gave " + std::to_string(channels) + " channels, not 8-bit RGBA");
+  }
+  return image;
+}
+
+Pixel pixel_at(const Image& image, std::uint32_t x, std::uint32_t y) {
+  const unsigned char* p = image.rgba.data() + (std::size_t{y} * image.width + x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
 
 // The pixel that holds the point (x, y) of the mark's 32 × 32 grid.
-Pixel grid_pixel(const DecodedPng& png, double x, double y) {
-  const double scale = png.header.width / 32.0;
-  return pixel_at(png, static_cast<std::uint32_t>(x * scale),
+Pixel grid_pixel(const Image& image, double x, double y) {
+  const double scale = image.width / 32.0;
+  return pixel_at(image, static_cast<std::uint32_t>(x * scale),
                   static_cast<std::uint32_t>(y * scale));
 }
 
-void expect_rgba_square(const DecodedPng& png, std::uint32_t side, const std::string& name) {
-  EXPECT_EQ(png.header.width, side) << name;
-  EXPECT_EQ(png.header.height, side) << name;
-  EXPECT_EQ(png.header.bit_depth, 8) << name;
-  EXPECT_EQ(png.header.colour_type, 6) << name;
-  EXPECT_EQ(png.header.interlace, 0) << name;
-  EXPECT_EQ(png.rgba.size(), std::size_t{side} * side * 4) << name;
+// An 8-bit RGBA file without interlacing, decoded to a square (read_png gives RGBA pixels only).
+void expect_rgba_square(const Image& image, std::uint32_t side, const std::string& name) {
+  EXPECT_EQ(image.header.width, side) << name;
+  EXPECT_EQ(image.header.height, side) << name;
+  EXPECT_EQ(image.header.bit_depth, 8) << name;
+  EXPECT_EQ(image.header.colour_type, 6) << name;
+  EXPECT_EQ(image.header.interlace, 0) << name;
+  EXPECT_EQ(image.width, static_cast<int>(side)) << name;
+  EXPECT_EQ(image.height, static_cast<int>(side)) << name;
+  EXPECT_EQ(image.rgba.size(), std::size_t{side} * side * 4) << name;
 }
 
-void expect_transparent_corners(const DecodedPng& png, const std::string& name) {
-  const std::uint32_t last = png.header.width - 1;
+void expect_transparent_corners(const Image& image, const std::string& name) {
+  const auto last = static_cast<std::uint32_t>(image.width - 1);
   for (const auto& [x, y] : {std::pair{0u, 0u}, {last, 0u}, {0u, last}, {last, last}}) {
-    EXPECT_EQ(pixel_at(png, x, y).a, 0u) << name << " at " << x << "," << y;
+    EXPECT_EQ(pixel_at(image, x, y).a, 0u) << name << " at " << x << "," << y;
   }
 }
 
 TEST(Icons, EverySizeIsAnRgbaPngOfTheBrandMark) {
   for (std::uint32_t side : SIDES) {
     const std::string name = std::to_string(side) + "x" + std::to_string(side) + ".png";
-    const auto png = decode_png(read_bytes(name));
+    const auto png = read_png(read_bytes(name));
     ASSERT_TRUE(png) << name << ": " << png.error();
     expect_rgba_square(*png, side, name);
     EXPECT_EQ(png->header.compression, 0) << name;
@@ -93,7 +187,7 @@ TEST(Icons, EverySizeIsAnRgbaPngOfTheBrandMark) {
 TEST(Icons, EdgesAreSmoothedNotStepped) {
   // The tile's rounded corner crosses pixels of the 32-pixel icon part way, so some of its pixels
   // are neither transparent nor opaque.
-  const auto png = decode_png(read_bytes("32x32.png"));
+  const auto png = read_png(read_bytes("32x32.png"));
   ASSERT_TRUE(png) << png.error();
   int partial = 0;
   for (std::uint32_t y = 0; y < 7; ++y) {
@@ -141,7 +235,7 @@ TEST(Icons, IconFileHoldsSixPngImagesInItsOrder) {
     expected_offset = offset + size;
 
     const std::vector<unsigned char> image(ico.begin() + offset, ico.begin() + offset + size);
-    const auto png = decode_png(image);
+    const auto png = read_png(image);
     ASSERT_TRUE(png) << name << ": " << png.error();
     expect_rgba_square(*png, side, name);
     EXPECT_EQ(image, read_bytes(std::to_string(side) + "x" + std::to_string(side) + ".png"))
@@ -154,7 +248,7 @@ TEST(Icons, DefaultWindowIconIsTheDecoded32PixelImage) {
   const std::span<const unsigned char> rgba = default_window_icon_rgba();
   ASSERT_EQ(rgba.size(), 4096u);
   ASSERT_EQ(DEFAULT_WINDOW_ICON_BYTES, 4096u);
-  const auto png = decode_png(read_bytes("32x32.png"));
+  const auto png = read_png(read_bytes("32x32.png"));
   ASSERT_TRUE(png) << png.error();
   EXPECT_TRUE(std::equal(rgba.begin(), rgba.end(), png->rgba.begin(), png->rgba.end()));
 
@@ -162,14 +256,14 @@ TEST(Icons, DefaultWindowIconIsTheDecoded32PixelImage) {
   ASSERT_GE(ico.size(), 22u);
   const std::vector<unsigned char> first(ico.begin() + le32(ico, 18),
                                          ico.begin() + le32(ico, 18) + le32(ico, 14));
-  const auto from_ico = decode_png(first);
+  const auto from_ico = read_png(first);
   ASSERT_TRUE(from_ico) << from_ico.error();
   EXPECT_EQ(from_ico->rgba, png->rgba);
 }
 
 TEST(Icons, UpdateBadgeIsTheMarkWithAnAmberDotInAWhiteRing) {
   const std::span<const unsigned char> bytes = update_badge_png();
-  const auto png = decode_png(bytes);
+  const auto png = read_png(bytes);
   ASSERT_TRUE(png) << png.error();
   expect_rgba_square(*png, 32, "badge");
   EXPECT_EQ(png->chunk_types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
@@ -191,47 +285,6 @@ TEST(Icons, UpdateBadgeIsTheMarkWithAnAmberDotInAWhiteRing) {
   // The rest of the mark is unchanged.
   EXPECT_EQ(pixel_at(*png, 7, 9), (Pixel{0x67, 0xad, 0x45, 255}));
   EXPECT_EQ(pixel_at(*png, 16, 16), (Pixel{0x0c, 0x10, 0x17, 255}));
-}
-
-// The shell decodes the badge with GdkPixbuf and the desktop installs the PNGs for icon themes:
-// a standard decoder must read every image to the same pixels as the reader above.
-TEST(Icons, GdkPixbufReadsEveryImageToTheSamePixels) {
-  std::vector<std::pair<std::string, std::vector<unsigned char>>> images;
-  for (std::uint32_t side : SIDES) {
-    const std::string name = std::to_string(side) + "x" + std::to_string(side) + ".png";
-    images.emplace_back(name, read_bytes(name));
-  }
-  const std::span<const unsigned char> badge = update_badge_png();
-  images.emplace_back("badge", std::vector<unsigned char>(badge.begin(), badge.end()));
-
-  for (const auto& [name, bytes] : images) {
-    const auto ours = decode_png(bytes);
-    ASSERT_TRUE(ours) << name << ": " << ours.error();
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    ASSERT_NE(loader, nullptr);
-    GError* error = nullptr;
-    const bool loaded = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error) &&
-                        gdk_pixbuf_loader_close(loader, &error);
-    EXPECT_TRUE(loaded) << name << ": " << (error ? error->message : "");
-    g_clear_error(&error);
-    GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pixbuf != nullptr) {
-      const auto width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(pixbuf));
-      EXPECT_EQ(width, ours->header.width) << name;
-      EXPECT_EQ(gdk_pixbuf_get_n_channels(pixbuf), 4) << name;
-      EXPECT_TRUE(gdk_pixbuf_get_has_alpha(pixbuf)) << name;
-      const int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
-      const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-      bool same = width == ours->header.width;
-      for (std::uint32_t y = 0; same && y < width; ++y) {
-        same = std::equal(pixels + std::size_t(y) * rowstride,
-                          pixels + std::size_t(y) * rowstride + width * 4,
-                          ours->rgba.begin() + std::size_t(y) * width * 4);
-      }
-      EXPECT_TRUE(same) << name;
-    }
-    g_object_unref(loader);
-  }
 }
 
 }  // namespace

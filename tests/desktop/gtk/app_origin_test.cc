@@ -88,9 +88,8 @@ int port_of(const std::string& origin) {
 }
 
 TEST(AppOrigin, ServesEveryFileByExactPathWithItsContentType) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [&page](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp app;
+  app.run_on_page([&app](AppDriver& driver) {
     struct Case {
       const char* path;
       int status;
@@ -118,8 +117,7 @@ TEST(AppOrigin, ServesEveryFileByExactPathWithItsContentType) {
       }
     }
     // The bytes are the page's own.
-    const config::PageAssets assets = page.assets();
-    const std::span<const unsigned char> bytes = *assets.get("/main.js");
+    const std::span<const unsigned char> bytes = *app.assets().get("/main.js");
     Result<json> script = driver.js("return await (await fetch('./main.js')).text();");
     ASSERT_TRUE(script);
     EXPECT_EQ(*script, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -127,17 +125,15 @@ TEST(AppOrigin, ServesEveryFileByExactPathWithItsContentType) {
 }
 
 TEST(AppOrigin, PageCarriesTheConfiguredPolicyWithThePageScriptHash) {
-  const test::TestPage page = test::standard_test_page();
-  const config::PageAssets assets = page.assets();
-  const std::span<const unsigned char> script = *assets.get("/main.js");
+  test::TestApp app;
+  const std::span<const unsigned char> script = *app.assets().get("/main.js");
   const std::string hash = test::TestPage::hash_source(
       std::string(reinterpret_cast<const char*>(script.data()), script.size()));
   const std::string expected =
       "default-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self'; img-src 'self' "
       "data:; media-src 'self'; script-src 'self' " +
       hash;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  app.run_on_page([&](AppDriver& driver) {
     Result<json> policy =
         driver.js("return (await fetch('./index.html')).headers.get('content-security-policy');");
     ASSERT_TRUE(policy) << policy.error();
@@ -151,10 +147,8 @@ TEST(AppOrigin, PageCarriesTheConfiguredPolicyWithThePageScriptHash) {
 }
 
 TEST(AppOrigin, PolicyBlocksInlineScriptsAndOtherOriginsButShowsDataImages) {
-  const test::TestPage page = test::standard_test_page();
   Listener elsewhere;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp().run_on_page([&](AppDriver& driver) {
     // The page's own script ran; its inline script did not.
     Result<json> inline_ran = driver.js("return window.inlineRan === true;");
     ASSERT_TRUE(inline_ran);
@@ -193,8 +187,7 @@ TEST(AppOrigin, PolicyBlocksInlineScriptsAndOtherOriginsButShowsDataImages) {
 }
 
 TEST(AppOrigin, RefusesRequestsThatDoNotNameTheOrigin) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
+  test::TestApp().run([](AppDriver& driver) {
     const std::string origin =
         driver.app()
             .run_on_main([&driver] { return gtk::app_origin_of(driver.app()); })
@@ -216,10 +209,8 @@ TEST(AppOrigin, RefusesRequestsThatDoNotNameTheOrigin) {
 }
 
 TEST(AppOrigin, NavigationStaysOnTheAppOriginAndOpensNoWindows) {
-  const test::TestPage page = test::standard_test_page();
   Listener elsewhere;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp().run_on_page([&](AppDriver& driver) {
     const std::string other = "http://127.0.0.1:" + std::to_string(elsewhere.port()) + "/";
     ASSERT_TRUE(
         driver.js("window.stayed = true; document.getElementById('away').click();"
@@ -238,9 +229,7 @@ TEST(AppOrigin, NavigationStaysOnTheAppOriginAndOpensNoWindows) {
 }
 
 TEST(AppOrigin, SoundPlaysToItsEndWithoutAUserGesture) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp().run_on_page([](AppDriver& driver) {
     // Scripts that the application runs in the page count as a user's gesture; the page plays
     // its sound from a later turn of its own, the way a page plays on an event.
     Result<json> played = driver.js(

@@ -25,39 +25,31 @@ struct Counter {
 };
 
 TEST(Application, ExitRequestEndsTheLoopWithItsCode) {
-  const test::TestPage page = test::standard_test_page();
-  const int code =
-      test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
-        ASSERT_TRUE(driver.wait_for_page());
-        driver.app().exit(7);
-        driver.app().exit(3);  // the first request counts
-      });
+  test::TestApp app;
+  const int code = app.run_on_page([](AppDriver& driver) {
+    driver.app().exit(7);
+    driver.app().exit(3);  // the first request counts
+  });
   EXPECT_EQ(code, 7);
 }
 
 TEST(Application, ClosingTheLastWindowEndsTheLoopWithZero) {
-  const test::TestPage page = test::standard_test_page();
   std::atomic<bool> destroyed = false;
-  Builder builder;
-  builder.on_window_event([&](const Window& window, WindowEvent& event) {
+  test::TestApp app;
+  app.builder.on_window_event([&](const Window& window, WindowEvent& event) {
     if (event.kind() == WindowEventKind::Destroyed && window.label() == "main") {
       destroyed = true;
     }
   });
-  std::optional<Result<void>> after_close;
-  const int code = test::run_with_driver(std::move(builder).build(test::test_context(page)),
-                                         [&](AppDriver& driver) {
-                                           ASSERT_TRUE(driver.wait_for_page());
-                                           ASSERT_TRUE(driver.main_window().request_close());
-                                         });
+  const int code =
+      app.run_on_page([](AppDriver& driver) { ASSERT_TRUE(driver.main_window().request_close()); });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(destroyed);
 }
 
 TEST(Application, MainThreadWorkRunsInOrderAndWaitingFromTheMainThreadDoesNotBlock) {
-  const test::TestPage page = test::standard_test_page();
   std::vector<int> order;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+  test::TestApp().run([&](AppDriver& driver) {
     const AppHandle& app = driver.app();
     EXPECT_FALSE(app.is_main_thread());
     for (int i = 0; i < 100; ++i) {
@@ -83,8 +75,8 @@ TEST(Application, MainThreadWorkRunsInOrderAndWaitingFromTheMainThreadDoesNotBlo
 }
 
 TEST(Application, EndedApplicationRefusesWorkInsteadOfBlocking) {
-  const test::TestPage page = test::standard_test_page();
-  Result<Application> app = Builder().build(test::test_context(page));
+  test::TestApp test_app;
+  Result<Application> app = test_app.build();
   ASSERT_TRUE(app);
   const AppHandle handle = app->handle();
   handle.exit(0);
@@ -103,11 +95,10 @@ TEST(Application, EndedApplicationRefusesWorkInsteadOfBlocking) {
 }
 
 TEST(Application, TypedStateIsRegisteredOncePerTypeAndFoundFromAnyThread) {
-  const test::TestPage page = test::standard_test_page();
-  Builder builder;
-  EXPECT_TRUE(builder.manage<Counter>(5));
-  EXPECT_FALSE(builder.manage<Counter>(9));  // the first value stays
-  test::run_with_driver(std::move(builder).build(test::test_context(page)), [](AppDriver& driver) {
+  test::TestApp app;
+  EXPECT_TRUE(app.builder.manage<Counter>(5));
+  EXPECT_FALSE(app.builder.manage<Counter>(9));  // the first value stays
+  app.run([](AppDriver& driver) {
     Counter* counter = driver.app().state<Counter>();
     ASSERT_NE(counter, nullptr);
     {
@@ -124,11 +115,11 @@ TEST(Application, TypedStateIsRegisteredOncePerTypeAndFoundFromAnyThread) {
 }
 
 TEST(Application, ExitStopsLongTasksAndDropsTheOnesNotStarted) {
-  const test::TestPage page = test::standard_test_page();
   std::atomic<int> started = 0;
   std::atomic<int> stopped = 0;
   std::atomic<int> slept_through = 0;
-  Result<Application> app = Builder().build(test::test_context(page));
+  test::TestApp test_app;
+  Result<Application> app = test_app.build();
   ASSERT_TRUE(app);
   const AppHandle handle = app->handle();
   for (int i = 0; i < 3; ++i) {
@@ -152,11 +143,11 @@ TEST(Application, ExitStopsLongTasksAndDropsTheOnesNotStarted) {
 // An exit request ends the application promptly whatever its tasks do: the windows go first, and
 // a task that never looks at its stop token does not hold the end of run().
 TEST(Application, ExitDoesNotWaitForATaskThatIgnoresItsStopToken) {
-  const test::TestPage page = test::standard_test_page();
   auto release = std::make_shared<std::latch>(1);
   auto task_ended = std::make_shared<std::atomic<bool>>(false);
   auto windows_at_stop = std::make_shared<std::atomic<int>>(-1);
-  Result<Application> app = Builder().build(test::test_context(page));
+  test::TestApp test_app;
+  Result<Application> app = test_app.build();
   ASSERT_TRUE(app);
   const AppHandle handle = app->handle();
   std::latch running(1);
@@ -183,8 +174,7 @@ TEST(Application, ExitDoesNotWaitForATaskThatIgnoresItsStopToken) {
 }
 
 TEST(Application, WindowsAreCreatedFromTheConfiguration) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
+  test::TestApp().run([](AppDriver& driver) {
     EXPECT_TRUE(driver.app().window("main"));
     EXPECT_FALSE(driver.app().window("other"));
     EXPECT_EQ(driver.app().context().identifier, "app.murv.updater");
@@ -194,9 +184,7 @@ TEST(Application, WindowsAreCreatedFromTheConfiguration) {
 TEST(Application, WebViewProfileLivesInTheApplicationsOwnFolder) {
   test::TempDir local;
   test::ScopedEnv local_app_data("LOCALAPPDATA", local.path().string());
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp().run_on_page([](AppDriver& driver) {
     ASSERT_TRUE(
         driver.js("localStorage.setItem('kept', 'yes'); return localStorage.getItem('kept');"));
   });

@@ -2,22 +2,20 @@
 // table, the page script's hash source is the hash of the script that is served, the script runs
 // under the policy and reaches the application, and the page's bell plays to its end.
 
+#include <glib.h>
 #include <gtest/gtest.h>
-#include <webkit2/webkit2.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <future>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/application.h"
 #include "desktop/command.h"
-#include "desktop/gtk/gtk_access.h"
 #include "page/builtin_page_assets.h"
 #include "tests/desktop/app_driver.h"
+#include "tests/desktop/test_app.h"
 #include "tests/desktop/test_page.h"
 
 namespace murv::desktop {
@@ -26,14 +24,14 @@ namespace {
 using nlohmann::json;
 using test::AppDriver;
 
-Result<Application> build_real_app() {
-  return Builder().build(config::build_app_context(page::builtin_page_assets()));
-}
-
-bool wait_for_real_page(const AppDriver& driver) {
-  return driver.wait_until(
-      "return location.pathname === '/index.html' && document.readyState === 'complete';");
-}
+// The application around its real page, loaded once the document is complete.
+class RealApp : public test::TestApp {
+ public:
+  RealApp()
+      : TestApp(page::builtin_page_assets(),
+                "return location.pathname === '/index.html' && document.readyState === "
+                "'complete';") {}
+};
 
 TEST(BuiltinPage, EveryReferenceOfThePageIsAFileOfTheTable) {
   const config::PageAssets assets = page::builtin_page_assets();
@@ -42,8 +40,7 @@ TEST(BuiltinPage, EveryReferenceOfThePageIsAFileOfTheTable) {
     files.emplace(file.path);
   }
   EXPECT_EQ(files.size(), 10u);
-  test::run_with_driver(build_real_app(), [&files](AppDriver& driver) {
-    ASSERT_TRUE(wait_for_real_page(driver));
+  RealApp().run_on_page([&files](AppDriver& driver) {
     // The references of the document, of its style sheet and of its script, as the page resolves
     // them, with the status and origin of each.
     Result<json> references = driver.js(R"(
@@ -83,8 +80,7 @@ TEST(BuiltinPage, ScriptHashSourceIsTheHashOfTheServedScriptAndTheScriptRuns) {
   const config::PageAssets assets = page::builtin_page_assets();
   const std::string hash = assets.script_hash_source();
   EXPECT_EQ(hash.size(), 53u);
-  test::run_with_driver(build_real_app(), [&hash](AppDriver& driver) {
-    ASSERT_TRUE(wait_for_real_page(driver));
+  RealApp().run_on_page([&hash](AppDriver& driver) {
     Result<json> served = driver.js(
         "const bytes = new Uint8Array(await (await fetch('./main.js')).arrayBuffer());"
         " let text = ''; for (const b of bytes) text += String.fromCharCode(b); return "
@@ -109,8 +105,7 @@ TEST(BuiltinPage, ScriptHashSourceIsTheHashOfTheServedScriptAndTheScriptRuns) {
 }
 
 TEST(BuiltinPage, BellPlaysToItsEndFromThePageOrigin) {
-  test::run_with_driver(build_real_app(), [](AppDriver& driver) {
-    ASSERT_TRUE(wait_for_real_page(driver));
+  RealApp().run_on_page([](AppDriver& driver) {
     // The bell as the page plays it: its own file from the app origin, at its volume, started by
     // script without a user gesture.
     Result<json> outcome = driver.js(R"(
@@ -128,44 +123,12 @@ TEST(BuiltinPage, BellPlaysToItsEndFromThePageOrigin) {
 
 // Saves what the window `main` shows as build/artifacts/<name>.png, for a person to look at.
 void save_snapshot(const AppDriver& driver, const std::string& name) {
-  const char* binary_dir = std::getenv("MURV_TEST_BINARY_DIR");
-  const std::filesystem::path folder =
-      std::filesystem::path(binary_dir != nullptr ? binary_dir : ".") / "artifacts";
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path file = folder / (name + ".png");
-  std::filesystem::remove(file);
-  auto done = std::make_shared<std::promise<bool>>();
-  std::future<bool> saved = done->get_future();
-  const Window window = driver.main_window();
-  ASSERT_TRUE(driver.app().dispatch([window, done, file] {
-    struct Request {
-      std::shared_ptr<std::promise<bool>> done;
-      std::filesystem::path file;
-    };
-    webkit_web_view_get_snapshot(
-        gtk::web_view_of(window), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-        nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<Request> request(static_cast<Request*>(data));
-          cairo_surface_t* surface =
-              webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-          const bool ok =
-              surface != nullptr &&
-              cairo_surface_write_to_png(surface, request->file.c_str()) == CAIRO_STATUS_SUCCESS;
-          if (surface != nullptr) {
-            cairo_surface_destroy(surface);
-          }
-          request->done->set_value(ok);
-        },
-        new Request{done, file});
-  }));
-  ASSERT_EQ(saved.wait_for(test::WAIT_BOUND), std::future_status::ready);
-  EXPECT_TRUE(saved.get()) << file;
+  const Result<std::pair<int, int>> shot = driver.save_screenshot(name + ".png");
+  EXPECT_TRUE(shot) << name << ": " << shot.error();
 }
 
 TEST(BuiltinPage, ScreenshotOfTheRealPageIsKeptAsAnArtefact) {
-  test::run_with_driver(build_real_app(), [](AppDriver& driver) {
-    ASSERT_TRUE(wait_for_real_page(driver));
+  RealApp().run_on_page([](AppDriver& driver) {
     ASSERT_TRUE(driver.wait_until("return document.fonts.status === 'loaded';"));
     save_snapshot(driver, "desktop-main-page");
   });
@@ -214,8 +177,7 @@ bool wait_for_first_check(const AppDriver& driver) {
 }
 
 TEST(BuiltinPageLayout, MarkupShowsTheMainViewAloneWithinTheWindow) {
-  test::run_with_driver(build_real_app(), [](AppDriver& driver) {
-    ASSERT_TRUE(wait_for_real_page(driver));
+  RealApp().run_on_page([](AppDriver& driver) {
     ASSERT_TRUE(wait_for_first_check(driver));
     Result<json> page = page_js(driver, R"(
       await document.fonts.ready;
@@ -293,49 +255,44 @@ constexpr const char* BUSY_PROBE = R"(
 
 TEST(BuiltinPageLayout, MainButtonIsBusyWhileTheFirstCheckRuns) {
   HeldCommand get_status("get_status");
-  Builder builder;
-  builder.invoke_handler(
+  RealApp app;
+  app.builder.invoke_handler(
       [&get_status](CommandRequest& request) { return get_status.dispatch(request); });
-  test::run_with_driver(
-      std::move(builder).build(config::build_app_context(page::builtin_page_assets())),
-      [&get_status](AppDriver& driver) {
-        ASSERT_TRUE(wait_for_real_page(driver));
-        ASSERT_TRUE(driver.wait_until(
-            "return document.getElementById('btn-main').classList.contains('is-busy');"));
-        Result<json> busy = page_js(driver, BUSY_PROBE);
-        ASSERT_TRUE(busy) << busy.error();
-        EXPECT_EQ((*busy)["button"], json({true, "btn primary main-cta is-busy", "0.75"}));
-        EXPECT_EQ((*busy)["label"], "Перевіряю…");
-        EXPECT_EQ((*busy)["sub"], "");
-        EXPECT_EQ((*busy)["icons"], json({"ico-busy"}));
-        EXPECT_EQ((*busy)["spin"], "spin");
-        // Everything that starts a command waits; the settings and back buttons stay usable.
-        EXPECT_EQ((*busy)["disabled"],
-                  json({"btn-link", "btn-folder", "btn-main", "auto-update", "autostart",
-                        "start-in-tray", "stream-alerts", "sound-enabled", "btn-cabinet"}));
-        EXPECT_EQ((*busy)["halfTransparent"], json({"0.5", "0.5", "0.5", "0.5", "0.5", "0.5"}));
-        EXPECT_EQ((*busy)["status"][0], false);
-        save_snapshot(driver, "desktop-main-page-busy");
+  app.run_on_page([&get_status](AppDriver& driver) {
+    ASSERT_TRUE(driver.wait_until(
+        "return document.getElementById('btn-main').classList.contains('is-busy');"));
+    Result<json> busy = page_js(driver, BUSY_PROBE);
+    ASSERT_TRUE(busy) << busy.error();
+    EXPECT_EQ((*busy)["button"], json({true, "btn primary main-cta is-busy", "0.75"}));
+    EXPECT_EQ((*busy)["label"], "Перевіряю…");
+    EXPECT_EQ((*busy)["sub"], "");
+    EXPECT_EQ((*busy)["icons"], json({"ico-busy"}));
+    EXPECT_EQ((*busy)["spin"], "spin");
+    // Everything that starts a command waits; the settings and back buttons stay usable.
+    EXPECT_EQ((*busy)["disabled"],
+              json({"btn-link", "btn-folder", "btn-main", "auto-update", "autostart",
+                    "start-in-tray", "stream-alerts", "sound-enabled", "btn-cabinet"}));
+    EXPECT_EQ((*busy)["halfTransparent"], json({"0.5", "0.5", "0.5", "0.5", "0.5", "0.5"}));
+    EXPECT_EQ((*busy)["status"][0], false);
+    save_snapshot(driver, "desktop-main-page-busy");
 
-        EXPECT_EQ(get_status.reject_all("Сайт відповів 500 Internal Server Error."), 1u);
-        ASSERT_TRUE(driver.wait_until("return !document.getElementById('btn-main').disabled;"));
-        Result<json> after = page_js(driver, BUSY_PROBE);
-        ASSERT_TRUE(after) << after.error();
-        // No status has come, so the label stays; the button is usable again.
-        EXPECT_EQ((*after)["button"], json({false, "btn primary main-cta", "1"}));
-        EXPECT_EQ((*after)["label"], "Перевіряю…");
-        EXPECT_EQ((*after)["icons"], json::array());
-        EXPECT_EQ((*after)["disabled"], json::array());
-        EXPECT_EQ((*after)["halfTransparent"], json({"1", "1", "1", "1", "1", "1"}));
-        EXPECT_EQ((*after)["status"],
-                  json({true, "status", "Сайт відповів 500 Internal Server Error.",
-                        "rgb(255, 156, 156)"}));
-      });
+    EXPECT_EQ(get_status.reject_all("Сайт відповів 500 Internal Server Error."), 1u);
+    ASSERT_TRUE(driver.wait_until("return !document.getElementById('btn-main').disabled;"));
+    Result<json> after = page_js(driver, BUSY_PROBE);
+    ASSERT_TRUE(after) << after.error();
+    // No status has come, so the label stays; the button is usable again.
+    EXPECT_EQ((*after)["button"], json({false, "btn primary main-cta", "1"}));
+    EXPECT_EQ((*after)["label"], "Перевіряю…");
+    EXPECT_EQ((*after)["icons"], json::array());
+    EXPECT_EQ((*after)["disabled"], json::array());
+    EXPECT_EQ((*after)["halfTransparent"], json({"1", "1", "1", "1", "1", "1"}));
+    EXPECT_EQ((*after)["status"], json({true, "status", "Сайт відповів 500 Internal Server Error.",
+                                        "rgb(255, 156, 156)"}));
+  });
 }
 
 TEST(BuiltinPageLayout, LongTextsEndInAnEllipsisWithoutWideningThePage) {
-  test::run_with_driver(build_real_app(), [](AppDriver& driver) {
-    ASSERT_TRUE(wait_for_real_page(driver));
+  RealApp().run_on_page([](AppDriver& driver) {
     ASSERT_TRUE(wait_for_first_check(driver));
     Result<json> page = page_js(driver, R"(
       const folderWidth = byId('btn-folder').getBoundingClientRect().width;
@@ -386,8 +343,7 @@ TEST(BuiltinPageLayout, LongTextsEndInAnEllipsisWithoutWideningThePage) {
 }
 
 TEST(BuiltinPageLayout, SettingsViewTakesThePlaceOfTheMainView) {
-  test::run_with_driver(build_real_app(), [](AppDriver& driver) {
-    ASSERT_TRUE(wait_for_real_page(driver));
+  RealApp().run_on_page([](AppDriver& driver) {
     ASSERT_TRUE(wait_for_first_check(driver));
     Result<json> page = page_js(driver, R"(
       byId('main-view').hidden = true;
@@ -521,8 +477,7 @@ const Look LOOKS[] = {
 };
 
 TEST(BuiltinPageLayout, StateClassesLookAsTheThemeSays) {
-  test::run_with_driver(build_real_app(), [](AppDriver& driver) {
-    ASSERT_TRUE(wait_for_real_page(driver));
+  RealApp().run_on_page([](AppDriver& driver) {
     ASSERT_TRUE(wait_for_first_check(driver));
     // Each change as a function of the page's script, run on the page as it stood after the
     // first check.

@@ -22,8 +22,7 @@ TEST(FolderDialog, GivesTheChosenFolderAndNoneWhenCancelled) {
   test::TempDir temp;
   const std::filesystem::path chosen = temp.path() / "World of Tanks";
   std::filesystem::create_directories(chosen);
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+  test::TestApp().run([&](AppDriver& driver) {
     std::jthread user([&] {
       EXPECT_EQ(test::answer_folder_dialog(driver.app(), chosen).value_or("?"),
                 "Папка World of Tanks");
@@ -45,10 +44,9 @@ TEST(FolderDialog, GivesTheChosenFolderAndNoneWhenCancelled) {
 }
 
 TEST(FolderDialog, RefusesToWaitOnTheMainThreadAndEndsWithTheApplication) {
-  const test::TestPage page = test::standard_test_page();
   std::optional<Result<std::optional<std::filesystem::path>>> after_exit;
   std::jthread waiter;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+  test::TestApp().run([&](AppDriver& driver) {
     Result<Result<std::optional<std::filesystem::path>>> on_main =
         driver.app().run_on_main([&] { return FolderDialog(driver.app()).pick(); });
     ASSERT_TRUE(on_main);

@@ -23,10 +23,9 @@ std::filesystem::path entry_path() {
 }
 
 TEST(LaunchAtLogin, EnableWritesTheEntryForThisExecutableAndDisableDeletesIt) {
-  const test::TestPage page = test::standard_test_page();
-  Builder builder;
-  builder.launch_at_login({"--autostart"});
-  test::run_with_driver(std::move(builder).build(test::test_context(page)), [&](AppDriver& driver) {
+  test::TestApp app;
+  app.builder.launch_at_login({"--autostart"});
+  app.run([&](AppDriver& driver) {
     const LaunchAtLogin entry(driver.app());
     EXPECT_EQ(entry.is_enabled().value_or(true), false);
     // Disabling what is not there is no failure.
@@ -58,8 +57,7 @@ TEST(LaunchAtLogin, AFolderThatCannotBeMadeIsThePlatformsText) {
   // The autostart folder's place is taken by a file.
   std::filesystem::create_directories(g_get_user_config_dir());
   { std::ofstream(std::filesystem::path(g_get_user_config_dir()) / "autostart") << "x"; }
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+  test::TestApp().run([&](AppDriver& driver) {
     const Result<void> enabled = LaunchAtLogin(driver.app()).enable();
     ASSERT_FALSE(enabled);
     EXPECT_FALSE(enabled.error().empty());

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,25 @@ json rejected(json value) {
   return json{"rejected", std::move(value)};
 }
 
+// One call from the page and the outcome it must have.
+struct CallCase {
+  const char* name;
+  const char* payload;  // JavaScript; "" for none
+  json expected;
+};
+
+void expect_outcome(const AppDriver& driver, const CallCase& c) {
+  Result<json> outcome = call(driver, c.name, c.payload);
+  ASSERT_TRUE(outcome) << c.name << ": " << outcome.error();
+  EXPECT_EQ(*outcome, c.expected) << "command `" << c.name << "` payload " << c.payload;
+}
+
+void expect_outcomes(const AppDriver& driver, std::span<const CallCase> cases) {
+  for (const CallCase& c : cases) {
+    expect_outcome(driver, c);
+  }
+}
+
 // The test application's commands, the way the shell's dispatcher works: the name is matched on
 // the main thread, the body runs on the runtime.
 class TestCommands {
@@ -46,6 +66,9 @@ class TestCommands {
       off_main_dispatches_++;
     }
     const std::string& name = request.name;
+    if (name.find('.') != std::string::npos) {
+      dotted_dispatches_++;
+    }
     if (name != "echo" && name != "fail" && name != "set_flag" && name != "drop" &&
         name != "twice" && name != "raw" && name != "emit_ticks" && name != "hold") {
       return false;
@@ -61,6 +84,7 @@ class TestCommands {
   }
 
   [[nodiscard]] int off_main_dispatches() const { return off_main_dispatches_; }
+  [[nodiscard]] int dotted_dispatches() const { return dotted_dispatches_; }
 
   // The calls of "hold" wait until the test answers them, in the order they came.
   [[nodiscard]] std::size_t held() {
@@ -103,6 +127,7 @@ class TestCommands {
   }
 
   std::atomic<int> off_main_dispatches_ = 0;
+  std::atomic<int> dotted_dispatches_ = 0;
   std::mutex held_mutex_;
   std::vector<Reply> held_;
 };
@@ -130,28 +155,24 @@ class FakeOpener {
   std::vector<std::string> opened_;
 };
 
-Result<Application> build_with(TestCommands& commands, FakeOpener& opener,
-                               const test::TestPage& page) {
-  Builder builder;
-  builder.invoke_handler(
-      [&commands](CommandRequest& request) { return commands.dispatch(request); });
-  builder.url_opener(opener.opener());
-  return std::move(builder).build(test::test_context(page));
-}
+// The tests' application with the test commands and the fake URL opener.
+class PageCalls : public ::testing::Test {
+ protected:
+  PageCalls() {
+    app.builder.invoke_handler(
+        [this](CommandRequest& request) { return commands.dispatch(request); });
+    app.builder.url_opener(opener.opener());
+  }
 
-TEST(PageCalls, CommandsResolveRejectAndUnknownNamesAreRefused) {
-  const test::TestPage page = test::standard_test_page();
   TestCommands commands;
   FakeOpener opener;
-  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
-    struct Case {
-      const char* name;
-      const char* payload;
-      json expected;
-    };
+  test::TestApp app;
+};
+
+TEST_F(PageCalls, CommandsResolveRejectAndUnknownNamesAreRefused) {
+  app.run_on_page([](AppDriver& driver) {
     const std::string site(SITE_HOST);
-    const Case cases[] = {
+    const CallCase cases[] = {
         {"echo", "{ a: [1, 'х', null], b: { c: true } }",
          resolved({{"a", {1, "х", nullptr}}, {"b", {{"c", true}}}})},
         {"echo", "", resolved(json::object())},
@@ -165,22 +186,24 @@ TEST(PageCalls, CommandsResolveRejectAndUnknownNamesAreRefused) {
         {"echo ", "", rejected("Command echo  not found")},
         {"ech", "", rejected("Command ech not found")},
         {"plugin:", "", rejected("Command plugin: not found")},
+        // A name with a dot is a framework operation; one that does not split into a facility
+        // and an operation is unknown, and never reaches the application's commands.
+        {"echo.", "", rejected("Command echo. not found")},
+        {".echo", "", rejected("Command .echo not found")},
+        {".", "", rejected("Command . not found")},
+        {"app.name.x", "", rejected("Command app.name.x not found")},
+        {"app..name", "", rejected("Command app..name not found")},
+        // The old prefixed form names nothing.
+        {"plugin:app|name", "", rejected("Command plugin:app|name not found")},
     };
-    for (const Case& c : cases) {
-      Result<json> outcome = call(driver, c.name, c.payload);
-      ASSERT_TRUE(outcome) << c.name << ": " << outcome.error();
-      EXPECT_EQ(*outcome, c.expected) << "command `" << c.name << "` payload " << c.payload;
-    }
+    expect_outcomes(driver, cases);
   });
   EXPECT_EQ(commands.off_main_dispatches(), 0);
+  EXPECT_EQ(commands.dotted_dispatches(), 0);
 }
 
-TEST(PageCalls, AnAnswerForAnEarlierDocumentNeverSettlesACallOfTheReloadedPage) {
-  const test::TestPage page = test::standard_test_page();
-  TestCommands commands;
-  FakeOpener opener;
-  test::run_with_driver(build_with(commands, opener, page), [&](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+TEST_F(PageCalls, AnAnswerForAnEarlierDocumentNeverSettlesACallOfTheReloadedPage) {
+  app.run_on_page([this](AppDriver& driver) {
     // The first call of each document: both pages number it alike.
     ASSERT_TRUE(driver.js("nativeBridge.core.invoke('hold'); window.earlierDocument = true;"));
     ASSERT_TRUE(test::wait_for([&] { return commands.held() == 1; }));
@@ -210,12 +233,8 @@ TEST(PageCalls, AnAnswerForAnEarlierDocumentNeverSettlesACallOfTheReloadedPage) 
   });
 }
 
-TEST(PageCalls, FlagArgumentIsCheckedWithTheInvalidArgumentTexts) {
-  const test::TestPage page = test::standard_test_page();
-  TestCommands commands;
-  FakeOpener opener;
-  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+TEST_F(PageCalls, FlagArgumentIsCheckedWithTheInvalidArgumentTexts) {
+  app.run_on_page([](AppDriver& driver) {
     const std::string prefix = "invalid args `enabled` for command `set_flag`: ";
     struct Case {
       const char* payload;
@@ -235,19 +254,13 @@ TEST(PageCalls, FlagArgumentIsCheckedWithTheInvalidArgumentTexts) {
         {"{ enabled: false, extra: 'ignored' }", resolved(false)},
     };
     for (const Case& c : cases) {
-      Result<json> outcome = call(driver, "set_flag", c.payload);
-      ASSERT_TRUE(outcome) << c.payload << ": " << outcome.error();
-      EXPECT_EQ(*outcome, c.expected) << "payload " << c.payload;
+      expect_outcome(driver, {"set_flag", c.payload, c.expected});
     }
   });
 }
 
-TEST(PageCalls, EventsFromWorkerThreadsReachThePageInOrder) {
-  const test::TestPage page = test::standard_test_page();
-  TestCommands commands;
-  FakeOpener opener;
-  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+TEST_F(PageCalls, EventsFromWorkerThreadsReachThePageInOrder) {
+  app.run_on_page([](AppDriver& driver) {
     ASSERT_TRUE(driver.js(
         "window.ticks = []; window.statuses = [];"
         " window.stopTicks = await nativeBridge.event.listen('tick', (e) => ticks.push(e.payload));"
@@ -285,12 +298,8 @@ TEST(PageCalls, EventsFromWorkerThreadsReachThePageInOrder) {
   });
 }
 
-TEST(PageCalls, BridgeIsFixedBeforeThePageScriptAndCannotBeReplaced) {
-  const test::TestPage page = test::standard_test_page();
-  TestCommands commands;
-  FakeOpener opener;
-  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+TEST_F(PageCalls, BridgeIsFixedBeforeThePageScriptAndCannotBeReplaced) {
+  app.run_on_page([](AppDriver& driver) {
     Result<json> fixed = driver.js(
         "const before = window.nativeBridge; window.nativeBridge = {}; "
         "return [window.bridgeAtStart, window.nativeBridge === before, "
@@ -301,13 +310,9 @@ TEST(PageCalls, BridgeIsFixedBeforeThePageScriptAndCannotBeReplaced) {
   });
 }
 
-TEST(PageCalls, OpenerIsGrantedOnlyForTheSitesOwnAddresses) {
-  const test::TestPage page = test::standard_test_page();
-  TestCommands commands;
-  FakeOpener opener;
+TEST_F(PageCalls, OpenerIsGrantedOnlyForTheSitesOwnAddresses) {
   const std::string site = "https://" + std::string(SITE_HOST);
-  test::run_with_driver(build_with(commands, opener, page), [&](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  app.run_on_page([&](AppDriver& driver) {
     struct Case {
       std::string url;
       bool allowed;
@@ -329,16 +334,14 @@ TEST(PageCalls, OpenerIsGrantedOnlyForTheSitesOwnAddresses) {
         {"javascript:alert(1)", false},
     };
     for (const Case& c : cases) {
-      Result<json> outcome =
-          call(driver, "plugin:opener|open_url", "{ url: " + json(c.url).dump() + " }");
+      Result<json> outcome = call(driver, "opener.open_url", "{ url: " + json(c.url).dump() + " }");
       ASSERT_TRUE(outcome) << c.url << ": " << outcome.error();
       EXPECT_EQ(*outcome,
                 c.allowed ? resolved(nullptr) : rejected("Not allowed to open url " + c.url))
           << c.url;
     }
     // The opener's own failure reaches the page as it stands.
-    Result<json> failed =
-        call(driver, "plugin:opener|open_url", "{ url: '" + site + "/fail-to-open' }");
+    Result<json> failed = call(driver, "opener.open_url", "{ url: '" + site + "/fail-to-open' }");
     ASSERT_TRUE(failed);
     EXPECT_EQ(*failed, rejected("Failed to launch the browser"));
   });
@@ -351,11 +354,8 @@ TEST(PageCalls, OpenerIsGrantedOnlyForTheSitesOwnAddresses) {
   EXPECT_EQ(opener.opened(), expected);
 }
 
-TEST(PageCalls, ApplicationCodeOpensAddressesOutsideThePagesGrant) {
-  const test::TestPage page = test::standard_test_page();
-  TestCommands commands;
-  FakeOpener opener;
-  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
+TEST_F(PageCalls, ApplicationCodeOpensAddressesOutsideThePagesGrant) {
+  app.run([](AppDriver& driver) {
     EXPECT_TRUE(driver.app().open_url("https://elsewhere.example/page"));
     Result<void> failed = driver.app().open_url("https://elsewhere.example/fail-to-open");
     ASSERT_FALSE(failed);
@@ -365,45 +365,32 @@ TEST(PageCalls, ApplicationCodeOpensAddressesOutsideThePagesGrant) {
                                                        "https://elsewhere.example/fail-to-open"}));
 }
 
-TEST(PageCalls, FrameworkOperationsOutsideThePermissionSetAreRefused) {
-  const test::TestPage page = test::standard_test_page();
-  TestCommands commands;
-  FakeOpener opener;
-  test::run_with_driver(build_with(commands, opener, page), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
-    struct Case {
-      const char* name;
-      const char* payload;
-      json expected;
-    };
-    const Case cases[] = {
-        {"plugin:opener|reveal_item_in_dir", "{ path: '/etc' }",
+TEST_F(PageCalls, FrameworkOperationsOutsideThePermissionSetAreRefused) {
+  app.run_on_page([](AppDriver& driver) {
+    const CallCase cases[] = {
+        {"opener.reveal_item_in_dir", "{ path: '/etc' }",
          rejected("opener.reveal_item_in_dir not allowed")},
-        {"plugin:opener|open_path", "{ path: '/etc' }", rejected("opener.open_path not allowed")},
-        {"plugin:window|set_title", "{ value: 'x' }", rejected("window.set_title not allowed")},
-        {"plugin:window|close", "", rejected("window.close not allowed")},
-        {"plugin:shell|execute", "", rejected("shell.execute not allowed")},
+        {"opener.open_path", "{ path: '/etc' }", rejected("opener.open_path not allowed")},
+        {"window.set_title", "{ value: 'x' }", rejected("window.set_title not allowed")},
+        {"window.close", "", rejected("window.close not allowed")},
+        {"shell.execute", "", rejected("shell.execute not allowed")},
         // Granted, but not an operation of this framework.
-        {"plugin:menu|new", "", rejected("Command plugin:menu|new not found")},
-        {"plugin:app|name", "", resolved("Murv Updater")},
-        {"plugin:app|version", "", resolved("0.3.0")},
-        {"plugin:app|identifier", "", resolved("app.murv.updater")},
-        {"plugin:window|title", "", resolved("Murv")},
-        {"plugin:window|is_resizable", "", resolved(false)},
-        {"plugin:window|is_maximizable", "", resolved(false)},
-        {"plugin:window|is_minimizable", "", resolved(true)},
-        {"plugin:window|is_closable", "", resolved(true)},
-        {"plugin:window|is_visible", "", resolved(true)},
-        {"plugin:window|inner_size", "", resolved({{"width", 480}, {"height", 400}})},
-        {"plugin:opener|open_url", "",
+        {"menu.new", "", rejected("Command menu.new not found")},
+        {"app.name", "", resolved("Murv Updater")},
+        {"app.version", "", resolved("0.3.0")},
+        {"app.identifier", "", resolved("app.murv.updater")},
+        {"window.title", "", resolved("Murv")},
+        {"window.is_resizable", "", resolved(false)},
+        {"window.is_maximizable", "", resolved(false)},
+        {"window.is_minimizable", "", resolved(true)},
+        {"window.is_closable", "", resolved(true)},
+        {"window.is_visible", "", resolved(true)},
+        {"window.inner_size", "", resolved({{"width", 480}, {"height", 400}})},
+        {"opener.open_url", "",
          rejected("invalid args `url` for command `open_url`: "
                   "command open_url missing required key url")},
     };
-    for (const Case& c : cases) {
-      Result<json> outcome = call(driver, c.name, c.payload);
-      ASSERT_TRUE(outcome) << c.name << ": " << outcome.error();
-      EXPECT_EQ(*outcome, c.expected) << c.name;
-    }
+    expect_outcomes(driver, cases);
   });
   EXPECT_TRUE(opener.opened().empty());
 }

@@ -31,10 +31,9 @@ Toast silent_toast(const AppHandle& app, const std::string& body) {
 TEST(Toast, ReachesTheServerWithTitleBodyAppNameAndSoundHints) {
   Result<test::BusService> server = test::BusService::start(FAKE_SERVER, SERVER_NAME, {"record"});
   ASSERT_TRUE(server) << server.error();
-  const test::TestPage page = test::standard_test_page();
-  Builder builder;
-  builder.toast_app_name("Murv");
-  test::run_with_driver(std::move(builder).build(test::test_context(page)), [&](AppDriver& driver) {
+  test::TestApp app;
+  app.builder.toast_app_name("Murv");
+  app.run([&](AppDriver& driver) {
     const Result<void> shown = silent_toast(driver.app(), "Вийшла нова версія").show();
     ASSERT_TRUE(shown) << shown.error();
     const nlohmann::json records = test::notification_records();
@@ -58,8 +57,7 @@ TEST(Toast, FailsWithATextWhenNoServerShowsIt) {
       ASSERT_TRUE(started) << started.error();
       server.emplace(std::move(*started));
     }
-    const test::TestPage page = test::standard_test_page();
-    test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+    test::TestApp().run([&](AppDriver& driver) {
       const Result<void> shown = silent_toast(driver.app(), "body").show();
       ASSERT_FALSE(shown);
       EXPECT_FALSE(shown.error().empty());

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -56,17 +56,36 @@ GtkStatusIcon* stand_in(const AppHandle& app, const TrayIcon& icon) {
   return app.run_on_main([&icon] { return gtk::status_icon_of(icon); }).value_or(nullptr);
 }
 
-TEST(TrayIcon, RegistersWithTheWatcherWithItsTooltipImageAndMenu) {
-  Result<test::BusService> watcher =
-      test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
-  ASSERT_TRUE(watcher) << watcher.error();
-  const test::TestPage page = test::standard_test_page();
-  Heard heard;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+Result<test::BusService> start_watcher() {
+  return test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
+}
+
+// Runs `body` with the tray icon of the tests' application (see build_icon).
+void run_with_icon(Heard& heard, const std::function<void(AppDriver&, TrayIcon&)>& body) {
+  test::TestApp().run([&](AppDriver& driver) {
     Result<std::shared_ptr<TrayIcon>> icon = build_icon(driver.app(), heard);
     ASSERT_TRUE(icon) << icon.error();
-    ASSERT_TRUE(wait_for_items(1));
-    const std::string item = test::registered_items().front();
+    body(driver, **icon);
+  });
+}
+
+// A tray icon with a panel: the fake watcher runs, and the body starts once the watcher holds the
+// icon's item, whose bus name it gets.
+struct WatchedIcon {
+  void run(const std::function<void(AppDriver&, TrayIcon&, const std::string&)>& body) {
+    ASSERT_TRUE(watcher) << watcher.error();
+    run_with_icon(heard, [&body](AppDriver& driver, TrayIcon& icon) {
+      ASSERT_TRUE(wait_for_items(1));
+      body(driver, icon, test::registered_items().front());
+    });
+  }
+
+  Result<test::BusService> watcher = start_watcher();
+  Heard heard;
+};
+
+TEST(TrayIcon, RegistersWithTheWatcherWithItsTooltipImageAndMenu) {
+  WatchedIcon().run([](AppDriver& driver, TrayIcon& icon, const std::string& item) {
     EXPECT_TRUE(item.starts_with("org.kde.StatusNotifierItem-")) << item;
     EXPECT_EQ(test::item_tooltip(item).value_or("?"), "Murv");
 
@@ -97,21 +116,14 @@ TEST(TrayIcon, RegistersWithTheWatcherWithItsTooltipImageAndMenu) {
     EXPECT_TRUE((*menu)[0].enabled);
     EXPECT_TRUE((*menu)[1].enabled);
     // No stand-in while the watcher holds the item.
-    EXPECT_EQ(stand_in(driver.app(), **icon), nullptr);
+    EXPECT_EQ(stand_in(driver.app(), icon), nullptr);
   });
 }
 
 TEST(TrayIcon, ClicksAndMenuChoicesReachTheHandlersAsTheyCame) {
-  Result<test::BusService> watcher =
-      test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
-  ASSERT_TRUE(watcher) << watcher.error();
-  const test::TestPage page = test::standard_test_page();
-  Heard heard;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
-    Result<std::shared_ptr<TrayIcon>> icon = build_icon(driver.app(), heard);
-    ASSERT_TRUE(icon) << icon.error();
-    ASSERT_TRUE(wait_for_items(1));
-    const std::string item = test::registered_items().front();
+  WatchedIcon tray;
+  Heard& heard = tray.heard;
+  tray.run([&heard](AppDriver&, TrayIcon&, const std::string& item) {
     ASSERT_TRUE(test::click_item(item, "Activate"));
     ASSERT_TRUE(test::click_item(item, "ContextMenu"));
     ASSERT_TRUE(test::click_item(item, "SecondaryActivate"));
@@ -136,24 +148,15 @@ TEST(TrayIcon, ClicksAndMenuChoicesReachTheHandlersAsTheyCame) {
 }
 
 TEST(TrayIcon, NewTooltipAndImageAreWhatThePanelReadsNext) {
-  Result<test::BusService> watcher =
-      test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
-  ASSERT_TRUE(watcher) << watcher.error();
-  const test::TestPage page = test::standard_test_page();
-  Heard heard;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
-    Result<std::shared_ptr<TrayIcon>> icon = build_icon(driver.app(), heard);
-    ASSERT_TRUE(icon) << icon.error();
-    ASSERT_TRUE(wait_for_items(1));
-    const std::string item = test::registered_items().front();
+  WatchedIcon().run([](AppDriver&, TrayIcon& icon, const std::string& item) {
     Result<TrayImage> badge = TrayImage::from_png(icons::update_badge_png());
     ASSERT_TRUE(badge) << badge.error();
-    ASSERT_TRUE((*icon)->set_tooltip("Murv — є оновлення"));
-    ASSERT_TRUE((*icon)->set_icon(*badge));
+    ASSERT_TRUE(icon.set_tooltip("Murv — є оновлення"));
+    ASSERT_TRUE(icon.set_icon(*badge));
     EXPECT_EQ(test::item_tooltip(item).value_or("?"), "Murv — є оновлення");
     EXPECT_EQ(test::item_pixmap(item).value_or(test::ItemPixmap{}).argb,
               badge->argb32_network_order());
-    ASSERT_TRUE((*icon)->set_icon(std::nullopt));
+    ASSERT_TRUE(icon.set_icon(std::nullopt));
     GVariant* pixmaps = test::item_property(item, "IconPixmap").value_or(nullptr);
     ASSERT_NE(pixmaps, nullptr);
     EXPECT_EQ(g_variant_n_children(pixmaps), 0u);
@@ -162,66 +165,45 @@ TEST(TrayIcon, NewTooltipAndImageAreWhatThePanelReadsNext) {
 }
 
 TEST(TrayIcon, ComesBackWhenTheWatcherRestartsAndStandsInWhileItIsAway) {
-  Result<test::BusService> watcher =
-      test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
-  ASSERT_TRUE(watcher) << watcher.error();
-  const test::TestPage page = test::standard_test_page();
-  Heard heard;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
-    Result<std::shared_ptr<TrayIcon>> icon = build_icon(driver.app(), heard);
-    ASSERT_TRUE(icon) << icon.error();
-    ASSERT_TRUE(wait_for_items(1));
-    watcher->stop();
-    ASSERT_TRUE(test::wait_for([&] { return stand_in(driver.app(), **icon) != nullptr; }));
-    Result<test::BusService> again =
-        test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
+  WatchedIcon tray;
+  tray.run([&tray](AppDriver& driver, TrayIcon& icon, const std::string&) {
+    tray.watcher->stop();
+    ASSERT_TRUE(test::wait_for([&] { return stand_in(driver.app(), icon) != nullptr; }));
+    Result<test::BusService> again = start_watcher();
     ASSERT_TRUE(again) << again.error();
     ASSERT_TRUE(wait_for_items(1));
     EXPECT_EQ(test::item_tooltip(test::registered_items().front()).value_or("?"), "Murv");
-    EXPECT_TRUE(test::wait_for([&] { return stand_in(driver.app(), **icon) == nullptr; }));
+    EXPECT_TRUE(test::wait_for([&] { return stand_in(driver.app(), icon) == nullptr; }));
   });
 }
 
 TEST(TrayIcon, WithoutAWatcherAGtkStatusIconStandsInUntilOneAppears) {
-  const test::TestPage page = test::standard_test_page();
   Heard heard;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
-    Result<std::shared_ptr<TrayIcon>> icon = build_icon(driver.app(), heard);
-    ASSERT_TRUE(icon) << icon.error();
-    ASSERT_TRUE(test::wait_for([&] { return stand_in(driver.app(), **icon) != nullptr; }));
+  run_with_icon(heard, [](AppDriver& driver, TrayIcon& icon) {
+    ASSERT_TRUE(test::wait_for([&] { return stand_in(driver.app(), icon) != nullptr; }));
     Result<std::string> tooltip = driver.app().run_on_main([&] {
       G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-      gchar* text = gtk_status_icon_get_tooltip_text(gtk::status_icon_of(**icon));
-      const bool visible = gtk_status_icon_get_visible(gtk::status_icon_of(**icon));
+      gchar* text = gtk_status_icon_get_tooltip_text(gtk::status_icon_of(icon));
+      const bool visible = gtk_status_icon_get_visible(gtk::status_icon_of(icon));
       G_GNUC_END_IGNORE_DEPRECATIONS
       std::string copy = text != nullptr && visible ? text : "";
       g_free(text);
       return copy;
     });
     EXPECT_EQ(tooltip.value_or("?"), "Murv");
-    Result<test::BusService> watcher =
-        test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
+    Result<test::BusService> watcher = start_watcher();
     ASSERT_TRUE(watcher) << watcher.error();
     EXPECT_TRUE(wait_for_items(1));
-    EXPECT_TRUE(test::wait_for([&] { return stand_in(driver.app(), **icon) == nullptr; }));
+    EXPECT_TRUE(test::wait_for([&] { return stand_in(driver.app(), icon) == nullptr; }));
   });
 }
 
 TEST(TrayIcon, RemovingTakesItsNameAndObjectsOffTheBus) {
-  Result<test::BusService> watcher =
-      test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
-  ASSERT_TRUE(watcher) << watcher.error();
-  const test::TestPage page = test::standard_test_page();
-  Heard heard;
-  test::run_with_driver(Builder().build(test::test_context(page)), [&](AppDriver& driver) {
-    Result<std::shared_ptr<TrayIcon>> icon = build_icon(driver.app(), heard);
-    ASSERT_TRUE(icon) << icon.error();
-    ASSERT_TRUE(wait_for_items(1));
-    const std::string item = test::registered_items().front();
-    (*icon)->remove();
+  WatchedIcon().run([](AppDriver&, TrayIcon& icon, const std::string& item) {
+    icon.remove();
     EXPECT_TRUE(wait_for_items(0));
     EXPECT_FALSE(test::bus_name_has_owner(item));
-    const Result<void> gone = (*icon)->set_tooltip("x");
+    const Result<void> gone = icon.set_tooltip("x");
     EXPECT_EQ(gone ? "" : gone.error(), TrayIcon::TRAY_ICON_GONE);
   });
 }

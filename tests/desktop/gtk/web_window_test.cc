@@ -87,9 +87,7 @@ Geometry read_geometry(const Window& window) {
 }
 
 TEST(WebWindow, MainWindowHasItsFixedSizeTitleAndControls) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp().run_on_page([](AppDriver& driver) {
     const Window window = driver.main_window();
     Result<Geometry> geometry =
         driver.app().run_on_main([&window] { return read_geometry(window); });
@@ -142,9 +140,7 @@ TEST(WebWindow, MainWindowHasItsFixedSizeTitleAndControls) {
 }
 
 TEST(WebWindow, VisibilityFollowsShowAndHideAndAMinimizedWindowCountsAsVisible) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp().run_on_page([](AppDriver& driver) {
     const Window window = driver.main_window();
     EXPECT_EQ(window.is_visible(), Result<bool>(true));
     ASSERT_TRUE(window.hide());
@@ -160,16 +156,14 @@ TEST(WebWindow, VisibilityFollowsShowAndHideAndAMinimizedWindowCountsAsVisible) 
 }
 
 TEST(WebWindow, WindowHiddenInTheSetupHookIsNeverShown) {
-  const test::TestPage page = test::standard_test_page();
-  Builder builder;
-  builder.setup([](const AppHandle& app) {
+  test::TestApp app;
+  app.builder.setup([](const AppHandle& app) {
     std::optional<Window> window = app.window("main");
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->hide());
   });
-  test::run_with_driver(std::move(builder).build(test::test_context(page)), [](AppDriver& driver) {
-    // The page loads all the same; the window stays unmapped until it is shown.
-    ASSERT_TRUE(driver.wait_for_page());
+  // The page loads all the same; the window stays unmapped until it is shown.
+  app.run_on_page([](AppDriver& driver) {
     const Window window = driver.main_window();
     EXPECT_EQ(window.is_visible(), Result<bool>(false));
     Result<bool> mapped = driver.app().run_on_main([&window] {
@@ -182,11 +176,10 @@ TEST(WebWindow, WindowHiddenInTheSetupHookIsNeverShown) {
 }
 
 TEST(WebWindow, CloseRequestCanBeCancelledByTheListener) {
-  const test::TestPage page = test::standard_test_page();
   std::atomic<bool> keep_open = true;
   std::atomic<int> requests = 0;
-  Builder builder;
-  builder.on_window_event([&](const Window& window, WindowEvent& event) {
+  test::TestApp app;
+  app.builder.on_window_event([&](const Window& window, WindowEvent& event) {
     if (event.kind() != WindowEventKind::CloseRequested) {
       return;
     }
@@ -196,29 +189,24 @@ TEST(WebWindow, CloseRequestCanBeCancelledByTheListener) {
       EXPECT_TRUE(window.hide());  // the listener runs on the main thread and may act at once
     }
   });
-  const int code = test::run_with_driver(std::move(builder).build(test::test_context(page)),
-                                         [&](AppDriver& driver) {
-                                           ASSERT_TRUE(driver.wait_for_page());
-                                           const Window window = driver.main_window();
-                                           ASSERT_TRUE(window.request_close());
-                                           EXPECT_TRUE(driver.app().window("main"));
-                                           EXPECT_EQ(window.is_visible(), Result<bool>(false));
-                                           ASSERT_TRUE(window.show());
-                                           keep_open = false;
-                                           ASSERT_TRUE(window.request_close());
-                                           EXPECT_FALSE(driver.app().window("main"));
-                                           // The window is gone, and with it (being the last) the
-                                           // application's loop.
-                                           EXPECT_FALSE(window.show());
-                                         });
+  const int code = app.run_on_page([&](AppDriver& driver) {
+    const Window window = driver.main_window();
+    ASSERT_TRUE(window.request_close());
+    EXPECT_TRUE(driver.app().window("main"));
+    EXPECT_EQ(window.is_visible(), Result<bool>(false));
+    ASSERT_TRUE(window.show());
+    keep_open = false;
+    ASSERT_TRUE(window.request_close());
+    EXPECT_FALSE(driver.app().window("main"));
+    // The window is gone, and with it (being the last) the application's loop.
+    EXPECT_FALSE(window.show());
+  });
   EXPECT_EQ(requests, 2);
   EXPECT_EQ(code, 0);
 }
 
 TEST(WebWindow, ScreenshotOfTheWindowIsKeptAsAnArtefact) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(Builder().build(test::test_context(page)), [](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp().run_on_page([](AppDriver& driver) {
     const Result<std::pair<int, int>> shot = driver.save_screenshot("desktop-window.png");
     ASSERT_TRUE(shot) << shot.error();
     EXPECT_EQ(*shot, std::make_pair(480, 400));
