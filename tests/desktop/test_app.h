@@ -44,11 +44,6 @@ inline TestPage standard_test_page() {
   return page;
 }
 
-// The application's own configuration around the tests' page.
-inline config::AppContext test_context(const TestPage& page) {
-  return config::build_app_context(page.assets());
-}
-
 // The application of one window test: the page files it serves (the tests' own page unless the
 // test names others), a builder for the options the test sets, and runs of the application with
 // a driver. A test states what differs from the plain application: the builder's options and the

@@ -21,6 +21,7 @@
 #include "page/builtin_page_assets.h"
 #include "tests/desktop/app_driver.h"
 #include "tests/desktop/scripted_commands.h"
+#include "tests/desktop/test_app.h"
 #include "tests/desktop/test_page.h"
 
 namespace murv::page {
@@ -145,16 +146,12 @@ void expect_page(const AppDriver& driver, const Expect& expect, const std::strin
 // Runs the application with the real page (or `assets`), its calls answered by `commands`.
 void run_page(ScriptedCommands& commands, const std::function<void(AppDriver&)>& body,
               config::PageAssets assets = builtin_page_assets()) {
-  desktop::Builder builder;
-  builder.invoke_handler(
+  test::TestApp app(std::move(assets),
+                    "return location.pathname === '/index.html' && "
+                    "document.readyState === 'complete';");
+  app.builder.invoke_handler(
       [&commands](desktop::CommandRequest& request) { return commands.dispatch(request); });
-  test::run_with_driver(std::move(builder).build(config::build_app_context(std::move(assets))),
-                        [&body](AppDriver& driver) {
-                          ASSERT_TRUE(
-                              driver.wait_until("return location.pathname === '/index.html' && "
-                                                "document.readyState === 'complete';"));
-                          body(driver);
-                        });
+  app.run_on_page(body);
 }
 
 bool page_says(const AppDriver& driver, const std::string& id, const std::string& text) {

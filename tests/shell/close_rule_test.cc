@@ -16,15 +16,10 @@ using test::AppDriver;
 class CloseRule : public test::ShellAppTest {
  protected:
   int run_with_close_rule(const std::function<void(AppDriver&)>& body) {
-    desktop::Builder builder;
-    register_state(builder, std::nullopt);
-    builder.on_window_event(on_close_requested);
-    const test::TestPage page = test::standard_test_page();
-    return test::run_with_driver(std::move(builder).build(test::test_context(page)),
-                                 [&](AppDriver& driver) {
-                                   ASSERT_TRUE(driver.wait_for_page());
-                                   body(driver);
-                                 });
+    test::TestApp app;
+    register_state(app.builder, std::nullopt);
+    app.builder.on_window_event(on_close_requested);
+    return app.run_on_page(body);
   }
 
   static bool tray_icon_in_cell(const desktop::AppHandle& app) {

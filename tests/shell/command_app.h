@@ -79,10 +79,10 @@ class ShellAppTest : public TempDirTest {
   // start-up refresh) until `body` returns; `body` runs once the page is ready and records every
   // "status" event in window.statuses. Gives the exit code.
   int run_app(const std::function<void(AppDriver&)>& body) {
-    desktop::Builder builder;
-    shell::register_state(builder, load_settings().lastNotified);
-    builder.invoke_handler(shell::invoke_handler);
-    builder.url_opener([this](const std::string& url) -> Result<void> {
+    TestApp app;
+    shell::register_state(app.builder, load_settings().lastNotified);
+    app.builder.invoke_handler(shell::invoke_handler);
+    app.builder.url_opener([this](const std::string& url) -> Result<void> {
       std::lock_guard lock(opened_mutex_);
       opened_.push_back(url);
       if (opener_failure_) {
@@ -90,9 +90,7 @@ class ShellAppTest : public TempDirTest {
       }
       return {};
     });
-    const TestPage page = standard_test_page();
-    return run_with_driver(std::move(builder).build(test_context(page)), [&](AppDriver& driver) {
-      ASSERT_TRUE(driver.wait_for_page());
+    return app.run_on_page([&](AppDriver& driver) {
       ASSERT_TRUE(
           driver.js("window.statuses = [];"
                     "await nativeBridge.event.listen('status', (e) => "

@@ -167,17 +167,14 @@ class ShellApp : public TempDirTest {
   // Builds the application as start-up does (the cells seeded from the settings file), waits for
   // its page, runs `body` on a driver thread and gives the run loop's exit code.
   int run(const std::function<void(AppDriver&)>& body) {
-    desktop::Builder builder;
-    shell::manage_cells(builder, load_settings().lastNotified);
-    builder.manage<SettingsStore>();
-    builder.manage<ModInstaller>(ModInstallerOptions{5s, 5s});
-    builder.manage<AppUpdater>(AppUpdaterOptions{
+    TestApp app(page_.assets(), std::string(AppDriver::TEST_PAGE_LOADED));
+    shell::manage_cells(app.builder, load_settings().lastNotified);
+    app.builder.manage<SettingsStore>();
+    app.builder.manage<ModInstaller>(ModInstallerOptions{5s, 5s});
+    app.builder.manage<AppUpdater>(AppUpdaterOptions{
         [exe = exe_]() -> Result<std::filesystem::path> { return exe; }, [](std::stop_token) {}});
-    shell::register_facilities(builder);
-    return run_with_driver(std::move(builder).build(test_context(page_)), [&](AppDriver& driver) {
-      ASSERT_TRUE(driver.wait_for_page());
-      body(driver);
-    });
+    shell::register_facilities(app.builder);
+    return app.run_on_page(body);
   }
 
   static Status refresh(const AppDriver& driver) {

@@ -27,11 +27,9 @@ TEST(ToastIfHidden, ToastsAndRingsOnlyWhileTheWindowIsHidden) {
   Result<test::BusService> server =
       test::BusService::start("fake_notification_server.py", "org.freedesktop.Notifications");
   ASSERT_TRUE(server) << server.error();
-  const test::TestPage page = test::standard_test_page();
-  desktop::Builder builder;
-  register_facilities(builder);
-  test::run_with_driver(std::move(builder).build(test::test_context(page)), [&](AppDriver& driver) {
-    ASSERT_TRUE(driver.wait_for_page());
+  test::TestApp app;
+  register_facilities(app.builder);
+  app.run_on_page([&](AppDriver& driver) {
     ASSERT_TRUE(
         driver.js("window.bells = 0; await nativeBridge.event.listen('play-bell', "
                   "() => { window.bells += 1; }); return true;"));
@@ -47,8 +45,7 @@ TEST(ToastIfHidden, ToastsAndRingsOnlyWhileTheWindowIsHidden) {
 }
 
 TEST(ToastSetters, GiveTheTitleAndTheSilentSound) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(desktop::Builder().build(test::test_context(page)), [&](AppDriver& driver) {
+  test::TestApp().run([&](AppDriver& driver) {
     const desktop::Toast toast = toast_sound(toast_title(desktop::Toast(driver.app())));
     EXPECT_EQ(toast.title(), "Murv");
     EXPECT_EQ(toast.sound(), "silent");

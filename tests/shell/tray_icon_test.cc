@@ -20,10 +20,11 @@ namespace {
 
 using test::AppDriver;
 
-Result<desktop::Application> build_app(const test::TestPage& page) {
-  desktop::Builder builder;
-  manage_cells(builder, std::nullopt);
-  return std::move(builder).build(test::test_context(page));
+// Runs the application with the shell's cells, as start-up registers them.
+int run_with_cells(const std::function<void(AppDriver&)>& body) {
+  test::TestApp app;
+  manage_cells(app.builder, std::nullopt);
+  return app.run(body);
 }
 
 bool wait_for_items(std::size_t count) {
@@ -34,8 +35,7 @@ TEST(ShellTrayIcon, TwoCallersAtOnceLeaveOneIconAndRemoveThenEnsureGivesAFreshOn
   Result<test::BusService> watcher =
       test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
   ASSERT_TRUE(watcher) << watcher.error();
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(build_app(page), [&](AppDriver& driver) {
+  run_with_cells([&](AppDriver& driver) {
     std::latch start(2);
     auto caller = [&] {
       start.arrive_and_wait();
@@ -66,8 +66,7 @@ TEST(ShellTrayIcon, ALeftClickAndTheShowEntryShowTheHiddenWindow) {
   Result<test::BusService> watcher =
       test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
   ASSERT_TRUE(watcher) << watcher.error();
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(build_app(page), [&](AppDriver& driver) {
+  run_with_cells([&](AppDriver& driver) {
     ASSERT_TRUE(driver.wait_for_page());
     ASSERT_TRUE(ensure_tray_icon(driver.app()));
     ASSERT_TRUE(wait_for_items(1));
@@ -93,9 +92,8 @@ TEST(ShellTrayIcon, TheQuitEntryEndsTheApplicationWithZero) {
   Result<test::BusService> watcher =
       test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
   ASSERT_TRUE(watcher) << watcher.error();
-  const test::TestPage page = test::standard_test_page();
   bool ended_by_quit = false;
-  const int code = test::run_with_driver(build_app(page), [&](AppDriver& driver) {
+  const int code = run_with_cells([&](AppDriver& driver) {
     ASSERT_TRUE(ensure_tray_icon(driver.app()));
     ASSERT_TRUE(wait_for_items(1));
     const std::string item = test::registered_items().front();
@@ -110,8 +108,7 @@ TEST(ShellTrayIcon, TheQuitEntryEndsTheApplicationWithZero) {
 }
 
 TEST(ShellTrayIcon, UnknownMenuIdsAndOtherEventsDoNothing) {
-  const test::TestPage page = test::standard_test_page();
-  test::run_with_driver(build_app(page), [&](AppDriver& driver) {
+  run_with_cells([&](AppDriver& driver) {
     ASSERT_TRUE(driver.wait_for_page());
     ASSERT_TRUE(driver.main_window().hide());
     on_tray_menu_event(driver.app(), desktop::TrayMenuEvent{"Show"});
