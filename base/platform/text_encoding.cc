@@ -7,72 +7,42 @@ char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Length of the maximal subpart of an ill-formed sequence (at least one byte), so that each
-// subpart becomes one U+FFFD, as the Unicode standard recommends.
-std::size_t ill_formed_length(std::string_view bytes) {
+// How many of the bytes that the lead byte at the start of `bytes` asks for are there and in
+// range (the lead counted), against how many it asks for: 0 for a byte that starts no sequence.
+// The second byte's range depends on the lead; it keeps out overlong forms, surrogates and code
+// points past U+10FFFF.
+struct SequenceRun {
+  std::size_t expected = 0;
+  std::size_t matched = 1;
+};
+
+SequenceRun sequence_run(std::string_view bytes) {
   const unsigned char b0 = static_cast<unsigned char>(bytes[0]);
   if (b0 < 0xC2 || b0 > 0xF4) {
-    return 1;
+    return {};
   }
-  const std::size_t expected = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : 2;
-  std::size_t n = 1;
-  while (n < expected && n < bytes.size()) {
-    const unsigned char b = static_cast<unsigned char>(bytes[n]);
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (n == 1 && b0 == 0xE0)
-      low = 0xA0;
-    if (n == 1 && b0 == 0xED)
-      high = 0x9F;
-    if (n == 1 && b0 == 0xF0)
-      low = 0x90;
-    if (n == 1 && b0 == 0xF4)
-      high = 0x8F;
-    if (b < low || b > high) {
+  SequenceRun run{b0 >= 0xF0 ? 4U : b0 >= 0xE0 ? 3U : 2U};
+  const unsigned char low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
+  while (run.matched < run.expected && run.matched < bytes.size()) {
+    const unsigned char b = static_cast<unsigned char>(bytes[run.matched]);
+    const bool second = run.matched == 1;
+    if (b < (second ? low : 0x80) || b > (second ? high : 0xBF)) {
       break;
     }
-    ++n;
+    ++run.matched;
   }
-  return n;
+  return run;
 }
 
 }  // namespace
 
 std::size_t utf8_sequence_length(std::string_view bytes) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) {
+  if (static_cast<unsigned char>(bytes[0]) < 0x80) {
     return 1;
   }
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0)
-      low = 0xA0;
-    if (b0 == 0xED)
-      high = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0)
-      low = 0x90;
-    if (b0 == 0xF4)
-      high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < 2 || byte(1) < low || byte(1) > high) {
-    return 0;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (i >= bytes.size() || byte(i) < 0x80 || byte(i) > 0xBF) {
-      return 0;
-    }
-  }
-  return length;
+  const SequenceRun run = sequence_run(bytes);
+  return run.expected != 0 && run.matched == run.expected ? run.expected : 0;
 }
 
 std::string ascii_lower(std::string_view text) {
@@ -116,7 +86,8 @@ std::string utf8_lossy(std::string_view bytes) {
       bytes.remove_prefix(length);
     } else {
       out.append("\xEF\xBF\xBD");
-      bytes.remove_prefix(ill_formed_length(bytes));
+      // Each maximal ill-formed subpart becomes one U+FFFD, as the Unicode standard recommends.
+      bytes.remove_prefix(sequence_run(bytes).matched);
     }
   }
   return out;

@@ -37,8 +37,10 @@ std::uint64_t now_millis() {
 // The settings as the check works on them, `autostart` replaced by the launch-at-login state.
 Settings settings_with_launch_state(StatusHost& host) {
   Settings settings = load_settings();
-  const Result<bool> enabled = host.launch_at_login_enabled();
-  settings.autostart = enabled ? *enabled : load_settings().autostart;
+  // When the query fails, the file's own value stands.
+  if (const Result<bool> enabled = host.launch_at_login_enabled()) {
+    settings.autostart = *enabled;
+  }
   return settings;
 }
 
@@ -137,17 +139,15 @@ void aim_at_release(const GameInfo& game, std::optional<Latest> latest, Status& 
   status.needsUpdate = mod_needs_update(game, release);
 }
 
-// Asks the site whether the mod's key is bound to an account. Every failure is dropped: the
-// account then stays "unknown" and nothing is reported.
-void check_link(const GameInfo& game, std::chrono::milliseconds time_limit, std::stop_token stop,
-                Status& status) {
-  const std::optional<std::string> key = read_ingest_key(game.path);
-  if (!key) {
+// Asks the site whether the mod's key, as read_game found it, is bound to an account. Every
+// failure is dropped: the account then stays "unknown" and nothing is reported.
+void check_link(std::chrono::milliseconds time_limit, std::stop_token stop, Status& status) {
+  if (!status.clientCode) {
     status.accountState = "none";
     return;
   }
-  const std::optional<std::string> installed = installed_mod_version(game);
-  const auto reply = site_request(SiteEndpoint::LinkStatus, link_status_body(*key, installed),
+  const auto reply = site_request(SiteEndpoint::LinkStatus,
+                                  link_status_body(*status.clientCode, status.installedModVersion),
                                   time_limit, std::move(stop));
   if (!reply || !is_success_status(reply->status)) {
     return;
@@ -210,7 +210,7 @@ void check_found_folder(StatusHost& host, const Settings& settings, const GameIn
   LatestOutcome latest = fetch_latest_release(limits.latest, stop, status);
   aim_at_release(game, std::move(latest.latest), status);
   if (!latest.offline) {
-    check_link(game, limits.link_status, stop, status);
+    check_link(limits.link_status, stop, status);
   }
   status.gameRunning = probe.answer();
   settle_state(std::move(latest.failure), latest.offline, status);
