@@ -512,8 +512,12 @@ function onStream(event) {
   renderModPresence(lastStatus);
 }
 
-async function start() {
-  await call('get_status').catch(ignore);
+// The first check starts, and the page subscribes to the events at once rather than after its
+// answer: a slow site must not cost the events that the application sends meanwhile, such as the
+// status of its own first refresh or the bell of a stream alarm. A status event renders while the
+// check runs (the busy state stays until it ends); a stream event before any status is ignored.
+function start() {
+  call('get_status').catch(ignore);
   const events = window.nativeBridge && window.nativeBridge.event;
   if (!events) {
     return;
