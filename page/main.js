@@ -51,8 +51,14 @@ function invoke(cmd, payload) { return window.nativeBridge.core.invoke(cmd, payl
 
 // ---- Formatting ----
 
+// A game folder as its system writes it: a Windows path with backslashes only and without the
+// long-path prefix; a POSIX path (one that starts with a slash) as it is, since there the slash
+// is the separator and a backslash is part of a name.
 function cleanPath(path) {
   let cleaned = text(path);
+  if (/^\//.test(cleaned)) {
+    return cleaned;
+  }
   if (cleaned.startsWith('\\\\?\\')) {
     cleaned = cleaned.slice(4);
   }
