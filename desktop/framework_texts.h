@@ -11,6 +11,7 @@ inline constexpr std::string_view APP_ENDED_TEXT = "the application has ended";
 inline constexpr std::string_view WINDOW_GONE_TEXT = "the window is closed";
 inline constexpr std::string_view COMMAND_DROPPED_TEXT = "the command ended without an answer";
 inline constexpr std::string_view INVALID_CALL_TEXT = "invalid call";
+inline constexpr std::string_view UNREADABLE_CALL_TEXT = "the call cannot be read as JSON";
 inline constexpr std::string_view COMMAND_TEXT = "Command ";
 inline constexpr std::string_view NOT_FOUND_TEXT = " not found";
 inline constexpr std::string_view NOT_ALLOWED_TEXT = " not allowed";

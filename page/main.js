@@ -51,8 +51,14 @@ function invoke(cmd, payload) { return window.nativeBridge.core.invoke(cmd, payl
 
 // ---- Formatting ----
 
+// A game folder as its system writes it: a Windows path with backslashes only and without the
+// long-path prefix; a POSIX path (one that starts with a slash) as it is, since there the slash
+// is the separator and a backslash is part of a name.
 function cleanPath(path) {
   let cleaned = text(path);
+  if (/^\//.test(cleaned)) {
+    return cleaned;
+  }
   if (cleaned.startsWith('\\\\?\\')) {
     cleaned = cleaned.slice(4);
   }
@@ -512,8 +518,12 @@ function onStream(event) {
   renderModPresence(lastStatus);
 }
 
-async function start() {
-  await call('get_status').catch(ignore);
+// The first check starts, and the page subscribes to the events at once rather than after its
+// answer: a slow site must not cost the events that the application sends meanwhile, such as the
+// status of its own first refresh or the bell of a stream alarm. A status event renders while the
+// check runs (the busy state stays until it ends); a stream event before any status is ignored.
+function start() {
+  call('get_status').catch(ignore);
   const events = window.nativeBridge && window.nativeBridge.event;
   if (!events) {
     return;

@@ -28,6 +28,8 @@
       const id = nextCall++;
       let message;
       try {
+        // The id and the document come first: the application reads them from the head of a
+        // message whose command or payload it cannot read, and rejects that call.
         message = JSON.stringify({
           id,
           doc: DOCUMENT,

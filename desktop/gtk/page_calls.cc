@@ -1,3 +1,9 @@
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "base/json/strict_json.h"
 #include "desktop/command.h"
 #include "desktop/framework_texts.h"
@@ -119,11 +125,62 @@ Result<Json> run_operation(AppCore& core, gtk::WebWindow& window,
   return open_url_operation(core, *permissions, payload);
 }
 
+// The call that a message names, read from the message's head alone. The bridge writes every
+// message as {"id":<number>,"doc":"<hex token>",...} with nothing before these two, so a call whose
+// command or payload the strict reader refuses (a lone surrogate escape, nesting beyond its limit)
+// can still be answered. Only that exact head is read, a document token only as the bridge makes
+// it (lower-case hex, no escapes); a message that does not begin so names no call.
+struct CallHead {
+  std::uint64_t id = 0;
+  std::string_view document;
+};
+
+std::optional<CallHead> read_call_head(std::string_view message) {
+  constexpr std::string_view ID = R"({"id":)";
+  constexpr std::string_view DOC = R"(,"doc":")";
+  if (!message.starts_with(ID)) {
+    return std::nullopt;
+  }
+  message.remove_prefix(ID.size());
+  CallHead head;
+  const auto [end, error] =
+      std::from_chars(message.data(), message.data() + message.size(), head.id);
+  const std::size_t digits = static_cast<std::size_t>(end - message.data());
+  // JSON writes no leading zeros; from_chars refuses a sign and numbers beyond 64 bits.
+  if (error != std::errc() || (digits > 1 && message.front() == '0')) {
+    return std::nullopt;
+  }
+  message.remove_prefix(digits);
+  if (!message.starts_with(DOC)) {
+    return std::nullopt;
+  }
+  message.remove_prefix(DOC.size());
+  const std::size_t token = message.find_first_not_of("0123456789abcdef");
+  if (token == 0 || token == std::string_view::npos || message[token] != '"') {
+    return std::nullopt;
+  }
+  head.document = message.substr(0, token);
+  return head;
+}
+
+// A message that the strict reader refused still settles the call that it names, so the page's
+// promise does not wait for ever; it can do no more than reject that call of that document.
+void reject_unreadable(AppCore& core, const gtk::WebWindow& window, std::string_view message) {
+  if (const std::optional<CallHead> head = read_call_head(message)) {
+    reply_to(core.shared_from_this(), window.label(), std::string(head->document), head->id)
+        .reject(UNREADABLE_CALL_TEXT);
+  }
+}
+
 }  // namespace
 
 void AppCore::page_call(gtk::WebWindow& window, std::string_view message) {
   Result<Json> parsed = murv::json::parse(message);
-  if (!parsed || !parsed->is_object()) {
+  if (!parsed) {
+    reject_unreadable(*this, window, message);
+    return;
+  }
+  if (!parsed->is_object()) {
     return;
   }
   const Json& call = *parsed;

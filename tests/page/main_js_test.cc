@@ -415,6 +415,16 @@ TEST(PageScript, InfoRowsShowTheGameTheModGamefaceAndTheStream) {
       {"long path prefix and forward slashes",
        status_with({{"gamePath", "\\\\?\\D:/Games/World_of_Tanks"}}),
        {{"game-version.title", "D:\\Games\\World_of_Tanks"}}},
+      {"Windows path with forward slashes",
+       status_with({{"gamePath", "G:/Games/World_of_Tanks_EU"}}),
+       {{"game-version.title", "G:\\Games\\World_of_Tanks_EU"}}},
+      // On Linux the folder is a POSIX path, where a backslash is part of a name.
+      {"POSIX path",
+       status_with({{"gamePath", "/tmp/wine/drive_g/Games/World_of_Tanks_EU"}}),
+       {{"game-version.title", "/tmp/wine/drive_g/Games/World_of_Tanks_EU"}}},
+      {"POSIX path with a backslash in a name",
+       status_with({{"gamePath", "/home/p/World\\of//Tanks"}}),
+       {{"game-version.title", "/home/p/World\\of//Tanks"}}},
       {"no game",
        status_with({{"gameVersion", nullptr}, {"gamePath", nullptr}}),
        {{"game-version.text", "не знайдено"},
@@ -682,6 +692,65 @@ TEST(PageScript, EveryControlThatStartsACommandWaitsWhileOneRuns) {
   });
 }
 
+// Replaces the bell's playing with a count of its rings.
+constexpr const char* kCountRings =
+    "window.rings = 0; HTMLMediaElement.prototype.play = function () {"
+    " window.rings++; return Promise.resolve(); };";
+
+TEST(PageScript, EventsAreHeardWhileTheFirstCheckRuns) {
+  ScriptedCommands commands;
+  commands.script("get_status", {hold()});
+  run_page(commands, [&](AppDriver& driver) {
+    ASSERT_TRUE(test::wait_for([&] { return commands.held() == 1; }));
+    ASSERT_TRUE(driver.js(kCountRings));
+    // The subscriptions are made while the check runs; until then an event reaches no one.
+    ASSERT_TRUE(test::wait_for([&] {
+      (void)driver.app().emit("play-bell", nullptr);
+      Result<json> rung = driver.js("return window.rings > 0;");
+      return rung && *rung == true;
+    })) << "the bell while the first check runs";
+    ASSERT_TRUE(driver.js("window.rings = 0;"));
+
+    // A stream event before any status is ignored; the bell after it shows it was handled.
+    ASSERT_TRUE(driver.app().emit("stream", stream(true, 1, 100, 0, json{"Донат"})));
+    ASSERT_TRUE(driver.app().emit("play-bell", nullptr));
+    ASSERT_TRUE(driver.wait_until("return window.rings === 1;"));
+    expect_page(driver, {{"stream-line.text", "—"}, {"account-sub.hidden", true}},
+                "stream before a status");
+
+    // A status renders at once; the busy state stays until the check ends.
+    ASSERT_TRUE(driver.app().emit("status", status_with({{"state", "update"},
+                                                         {"needsUpdate", true},
+                                                         {"installedModVersion", "0.2.9"},
+                                                         {"latestVersion", "0.3.1"}})));
+    ASSERT_TRUE(page_says(driver, "main-label", "Оновити мод до 0.3.1"));
+    expect_page(driver,
+                {{"mod-line.text", "0.3.1 · 1.2 МБ"},
+                 {"mod-installed.text", "у грі 0.2.9"},
+                 {"account-line.text", "Striker · EU"},
+                 {"btn-main.disabled", true},
+                 {"ico-busy.hidden", false}},
+                "status during the first check");
+    // Now that there is a status, a stream event folds into it.
+    ASSERT_TRUE(driver.app().emit("stream", stream(false, 2, nullptr, 0, json{"A", "B"})));
+    ASSERT_TRUE(page_says(driver, "stream-line", "2 віджети в ефірі · все ок"));
+
+    // The check's own answer renders when it comes.
+    ASSERT_TRUE(commands.release("get_status", resolve_with(base_status())));
+    ASSERT_TRUE(page_says(driver, "main-label", "Актуально"));
+    ASSERT_TRUE(main_button_enabled(driver));
+    expect_page(driver,
+                {{"mod-line.text", "0.3.0 · 1.2 МБ"},
+                 {"mod-installed.hidden", true},
+                 {"stream-line.text", "перевіряю…"},
+                 {"ico-busy.hidden", true},
+                 {"ico-check.hidden", false},
+                 {"status.hidden", true}},
+                "the first check's answer");
+    EXPECT_EQ(commands.count("get_status"), 1u);
+  });
+}
+
 TEST(PageScript, FailedCallShowsItsErrorOverTheLastStatus) {
   ScriptedCommands commands;
   commands.script("get_status", {resolve_with(base_status())});
@@ -748,14 +817,12 @@ TEST(PageScript, FailedFirstCheckLeavesTheButtonToCheckAgain) {
     ASSERT_TRUE(main_button_enabled(driver));
     expect_page(driver, {{"stream-alerts.checked", false}}, "failed switch without a status");
 
-    // The page subscribed after its first check (the bell shows it); a stream event before any
-    // status changes nothing.
-    ASSERT_TRUE(
-        driver.js("window.bellPlays = 0; HTMLMediaElement.prototype.play = function () {"
-                  " window.bellPlays++; return Promise.resolve(); };"));
+    // The page has subscribed even though its first check failed (the bell shows it); a stream
+    // event before any status changes nothing.
+    ASSERT_TRUE(driver.js(kCountRings));
     ASSERT_TRUE(test::wait_for([&] {
       (void)driver.app().emit("play-bell", nullptr);
-      Result<json> rung = driver.js("return window.bellPlays > 0;");
+      Result<json> rung = driver.js("return window.rings > 0;");
       return rung && *rung == true;
     }));
     ASSERT_TRUE(driver.app().emit("stream", stream(true, 1, 100, 0, json{"Донат"})));

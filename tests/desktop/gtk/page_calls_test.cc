@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -200,6 +201,49 @@ TEST_F(PageCalls, CommandsResolveRejectAndUnknownNamesAreRefused) {
   });
   EXPECT_EQ(commands.off_main_dispatches(), 0);
   EXPECT_EQ(commands.dotted_dispatches(), 0);
+}
+
+TEST_F(PageCalls, CallsThatTheReaderRefusesAreRejectedAndThePageGoesOn) {
+  app.run_on_page([](AppDriver& driver) {
+    const json unreadable = rejected("the call cannot be read as JSON");
+    const struct {
+      const char* what;
+      const char* call;  // JavaScript: the invoke whose promise must settle
+    } cases[] = {
+        {"payload key with a lone surrogate", "nativeBridge.core.invoke('echo', { '\\ud800': 1 })"},
+        {"payload value with a lone surrogate",
+         "nativeBridge.core.invoke('echo', { a: 'x\\udfffy' })"},
+        {"payload nested deeper than the reader's limit",
+         "nativeBridge.core.invoke('echo', { deep: Array(200).fill(0).reduce((a) => [a], []) })"},
+        {"command name with a lone surrogate", "nativeBridge.core.invoke('echo\\ud800')"},
+        {"framework operation with a lone surrogate",
+         "nativeBridge.core.invoke('app.name', { '\\udbff': true })"},
+    };
+    for (const auto& c : cases) {
+      Result<json> outcome = driver.js(
+          "const answer = " + std::string(c.call) +
+          ".then((v) => ['resolved', v], (e) => ['rejected', e]);"
+          " const late = new Promise((r) => setTimeout(() => r('no answer within a second'),"
+          " 1000));"
+          " return await Promise.race([answer, late]);");
+      ASSERT_TRUE(outcome) << c.what << ": " << outcome.error();
+      EXPECT_EQ(*outcome, unreadable) << c.what;
+    }
+    // Messages that name no call in the bridge's form are dropped, and nothing else happens.
+    ASSERT_TRUE(driver.js(R"(
+      const post = (m) => window.webkit.messageHandlers.murv.postMessage(m);
+      for (const m of ['{"id":', '{"id":1,"doc":"', '{"id":1,"doc":"ab', '{"id":-1,"doc":"ab","cmd":"\\ud800"}',
+                       '{"id":01,"doc":"ab","cmd":"\\ud800"}', '{"id":1,"doc":"","cmd":"\\ud800"}',
+                       '{"id":1,"doc":"AB","cmd":"\\ud800"}', '{"id":1,"doc":"a\\u0062","cmd":"\\ud800"}',
+                       '{"id":99999999999999999999999,"doc":"ab","cmd":"\\ud800"}',
+                       ' {"id":1,"doc":"ab","cmd":"\\ud800"}', '{"cmd":"\\ud800","id":1,"doc":"ab"}']) {
+        post(m);
+      })"));
+    // The page's calls go on as before.
+    expect_outcomes(driver,
+                    std::array<CallCase, 2>{{{"echo", "{ a: 1 }", resolved({{"a", 1}})},
+                                             {"nope", "", rejected("Command nope not found")}}});
+  });
 }
 
 TEST_F(PageCalls, AnAnswerForAnEarlierDocumentNeverSettlesACallOfTheReloadedPage) {
