@@ -39,12 +39,14 @@ void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
     status.error = std::move(game.error());
     return;
   }
-  Result<std::string> installed = engine_service<ModInstaller>(app).install_mod(*game, stop);
+  Result<ModInstallation> installed = engine_service<ModInstaller>(app).install_mod(*game, stop);
   if (!installed) {
     status.error = std::move(installed.error());
     return;
   }
-  toast_if_hidden(app, mod_updated_text(*installed), status.soundEnabled);
+  if (installed->outcome != ModInstallOutcome::InstalledEarlier) {
+    toast_if_hidden(app, mod_updated_text(installed->version), status.soundEnabled);
+  }
   status = check_status(host, limits.check, stop);
 }
 

@@ -22,7 +22,8 @@ inline constexpr std::string_view NO_UPDATER_TEXT = "Апку на сайті щ
 
 // With `state` "update" and the game not running: installs the pending update into the game
 // folder of the settings, toasts it while the window is hidden, and replaces the record whole
-// with a second check. A failure becomes the record's `error`.
+// with a second check. A failure becomes the record's `error`. An installation that an
+// overlapping refresh or command made is not toasted again: its own caller tells of it.
 void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
                          const RefreshLimits& limits, Status& status, std::stop_token stop = {});
 

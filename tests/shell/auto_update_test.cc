@@ -213,6 +213,34 @@ TEST_F(AutoUpdate, SwapsInTheSiteExecutableStartsItAndAsksToExit) {
   }
 }
 
+// The loop's refresh and the page's first one at login, the window hidden: the first installs
+// the mod while the second, which checked before the files changed, waits for the installer.
+// The download is held until the second's check is over, so both saw the update pending. The
+// installation is announced once: one toast and one bell.
+TEST_F(AutoUpdate, OverlappingRefreshesAnnounceOneInstallationOnce) {
+  offer_mod("0.3.1");
+  Settings settings = auto_update_on();
+  settings.soundEnabled = true;
+  install_game(settings);
+  site_.hold(test::DOWNLOAD_PATH);
+  run([&](AppDriver& driver) {
+    hide_window(driver);
+    auto first = std::async(std::launch::async, [&driver] { return refresh(driver); });
+    auto second = std::async(std::launch::async, [&driver] { return refresh(driver); });
+    EXPECT_TRUE(test::wait_for([&] {
+      return requests_to(test::DOWNLOAD_PATH) == 1 && requests_to(test::LINK_PATH) == 2;
+    }));
+    site_.release(test::DOWNLOAD_PATH);
+    for (const Status& status : {first.get(), second.get()}) {
+      EXPECT_EQ(status.state, "ok");
+      EXPECT_EQ(status.installedModVersion, "0.3.1");
+    }
+    EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 1u);
+    EXPECT_EQ(test::toast_bodies(), std::vector<std::string>{"Мод оновлено до 0.3.1"});
+    EXPECT_EQ(heard(driver, "play-bell").size(), 1u);
+  });
+}
+
 // A command's refresh and the loop's at the same moment: the installer lets one installation
 // run, and the later one finds the mod current and downloads nothing; the updater starts the
 // new executable once.
