@@ -39,50 +39,58 @@ void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
     status.error = std::move(game.error());
     return;
   }
-  Result<std::string> installed = engine_service<ModInstaller>(app).install_mod(*game, stop);
+  Result<ModInstallation> installed = engine_service<ModInstaller>(app).install_mod(*game, stop);
   if (!installed) {
     status.error = std::move(installed.error());
     return;
   }
-  toast_if_hidden(app, mod_updated_text(*installed), status.soundEnabled);
+  if (installed->outcome != ModInstallOutcome::InstalledEarlier) {
+    toast_if_hidden(app, mod_updated_text(installed->version), status.soundEnabled);
+  }
   status = check_status(host, limits.check, stop);
 }
 
-bool apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
-                               Status& status, std::stop_token stop) {
+std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& app,
+                                                     const RefreshLimits& limits, Status& status,
+                                                     std::stop_token stop) {
   if (!status.needsAppUpdate) {
-    return false;
+    return std::nullopt;
   }
   RequestResult<Latest> latest = fetch_latest(limits.latest, stop);
   if (!latest) {
     status.error = std::move(latest.error().text);
-    return false;
+    return std::nullopt;
   }
   if (!latest->updater) {
     status.error = std::string(NO_UPDATER_TEXT);
-    return false;
+    return std::nullopt;
   }
   const UpdaterInfo& updater = *latest->updater;
   if (!app_update_available(updater)) {
-    return false;
+    return std::nullopt;
   }
   Result<std::string> bytes = download_app_update(updater, limits.updater_download, stop);
   if (!bytes) {
     status.error = std::move(bytes.error());
-    return false;
+    return std::nullopt;
   }
   const bool restart_hidden = !is_main_window_visible(app);
   const std::span<const unsigned char> view(reinterpret_cast<const unsigned char*>(bytes->data()),
                                             bytes->size());
-  if (Result<void> applied = engine_service<AppUpdater>(app).apply_app_update(view, restart_hidden);
-      !applied) {
-    status.error = std::move(applied.error());
-    return false;
+  Result<SwapOutcome> swapped =
+      engine_service<AppUpdater>(app).apply_app_update(view, restart_hidden);
+  if (!swapped) {
+    status.error = std::move(swapped.error());
+    return std::nullopt;
   }
-  toast_if_hidden(app, app_updating_toast_text(updater.version), false);
-  // The run loop ends once it acts on the request; this refresh still finishes its steps.
-  app.exit(0);
-  return true;
+  // Only the step whose swap started the new executable tells of it and asks to exit; a step
+  // that comes later finds both done.
+  if (*swapped == SwapOutcome::Started) {
+    toast_if_hidden(app, app_updating_toast_text(updater.version), false);
+    // The run loop ends once it acts on the request; this refresh still finishes its steps.
+    app.exit(0);
+  }
+  return *swapped;
 }
 
 }  // namespace murv::shell

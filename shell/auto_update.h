@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "desktop/app_handle.h"
+#include "engine/self_update/executable_swap.h"
 #include "engine/status/status_check.h"
 #include "engine/status/status_record.h"
 #include "shell/status_refresh.h"
@@ -22,15 +24,19 @@ inline constexpr std::string_view NO_UPDATER_TEXT = "Апку на сайті щ
 
 // With `state` "update" and the game not running: installs the pending update into the game
 // folder of the settings, toasts it while the window is hidden, and replaces the record whole
-// with a second check. A failure becomes the record's `error`.
+// with a second check. A failure becomes the record's `error`. An installation that an
+// overlapping refresh or command made is not toasted again: its own caller tells of it.
 void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
                          const RefreshLimits& limits, Status& status, std::stop_token stop = {});
 
 // With `needsAppUpdate`: downloads the site's executable, swaps it in and starts it (hidden when
 // the window is not shown at that moment), toasts while the window is hidden and asks the
-// application to exit with code 0. A failure becomes the record's `error`. True when the new
-// executable has been started and the exit requested.
-bool apply_pending_self_update(const desktop::AppHandle& app, const RefreshLimits& limits,
-                               Status& status, std::stop_token stop = {});
+// application to exit with code 0. A failure becomes the record's `error`. Gives the swap's
+// outcome once the application hands over to its new executable, none when it does not: Started
+// when this step started it, toasted and asked to exit; StartedEarlier when an overlapping
+// refresh or command had, and this step announced nothing.
+std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& app,
+                                                     const RefreshLimits& limits, Status& status,
+                                                     std::stop_token stop = {});
 
 }  // namespace murv::shell

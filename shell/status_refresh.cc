@@ -16,7 +16,7 @@ Status refresh_status(const desktop::AppHandle& app, const RefreshLimits& limits
   bool handed_over = false;
   if (status.autoUpdate) {
     install_pending_mod(app, host, limits, status, stop);
-    handed_over = apply_pending_self_update(app, limits, status, stop);
+    handed_over = apply_pending_self_update(app, limits, status, stop).has_value();
   }
   show_status_in_tray(app, status);
   // An application that has handed over to its new executable is ending, its window with it: it

@@ -32,9 +32,10 @@ struct RefreshLimits {
 //
 // Overlapping refreshes (a command's beside the update-check loop's) need no lock of their own:
 // the registered ModInstaller lets one installation run at a time (the later one finds the mod
-// current and writes nothing), and the AppUpdater lets one swap run and makes every later swap
-// of the process a no-op once the new executable has started. The stop token (the task's, which
-// the application's end requests) ends every site request of the refresh at once.
+// current, writes nothing and learns that the earlier one installed it), and the AppUpdater lets
+// one swap run and tells every later swap of the process that the new executable has started.
+// Only the refresh that did the work announces it. The stop token (the task's, which the
+// application's end requests) ends every site request of the refresh at once.
 [[nodiscard]] Status refresh_status(const desktop::AppHandle& app,
                                     const RefreshLimits& limits = RefreshLimits{},
                                     std::stop_token stop = {});

@@ -51,9 +51,11 @@ CommandOutcome install_app_update(const desktop::CommandRequest& request, std::s
   const bool restart_hidden = !is_main_window_visible(app);
   const std::span<const unsigned char> executable(
       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  MURV_TRY(updater.apply_app_update(executable, restart_hidden));
-  // The new process takes over; this one still answers the call if it lives long enough.
-  app.exit(0);
+  // The new process takes over; this one still answers the call if it lives long enough. A
+  // swap that an overlapping refresh had made was followed by its own exit request.
+  if (MURV_TRY(updater.apply_app_update(executable, restart_hidden)) == SwapOutcome::Started) {
+    app.exit(0);
+  }
   return refresh_status(app, RefreshLimits{}, stop);
 }
 

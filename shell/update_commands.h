@@ -19,7 +19,9 @@ inline constexpr std::string_view GAME_RUNNING_TEXT = "Закрийте World of
                                             std::stop_token stop);
 
 // Downloads and applies a newer executable of the site's, then asks the application to exit and
-// refreshes. A site executable that is not newer is not downloaded: only the refresh runs.
+// refreshes. A site executable that is not newer is not downloaded: only the refresh runs. When
+// an overlapping refresh's swap had started the new executable, that refresh asked for the exit
+// and this command only refreshes.
 [[nodiscard]] CommandOutcome install_app_update(const desktop::CommandRequest& request,
                                                 std::stop_token stop);
 

@@ -89,10 +89,11 @@ Result<void> remove_replaced_packages(const std::filesystem::path& mods, bool ne
   return {};
 }
 
-Result<void> install_gameface(const std::filesystem::path& mods) {
+// True when it wrote the built-in package.
+Result<bool> install_gameface(const std::filesystem::path& mods) {
   const std::vector<GamefacePackage> found = find_gameface_packages(mods);
   if (!gameface_needs_install(found, *BUILTIN_GAMEFACE_VERSION)) {
-    return {};
+    return false;
   }
   const std::filesystem::path target = mods / GAMEFACE_PACKAGE_FILE_NAME;
   MURV_TRY(write_file_atomic(target, BUILTIN_GAMEFACE_PACKAGE));
@@ -103,7 +104,7 @@ Result<void> install_gameface(const std::filesystem::path& mods) {
       std::ignore = platform::remove_file(package.path);
     }
   }
-  return {};
+  return true;
 }
 
 }  // namespace
@@ -141,13 +142,14 @@ ModInstaller::ModInstaller() : ModInstaller(default_mod_installer_options()) {}
 
 ModInstaller::ModInstaller(ModInstallerOptions options) : options_(options) {}
 
-Result<std::string> ModInstaller::install_mod(const GameInfo& game, std::stop_token stop) {
+Result<ModInstallation> ModInstaller::install_mod(const GameInfo& game, std::stop_token stop) {
   const std::lock_guard lock(mutex_);
   RequestResult<Latest> latest = fetch_latest(options_.latest_time_limit, stop);
   const std::optional<Latest> release =
       filter_remote_latest(latest ? std::optional<Latest>(std::move(*latest)) : std::nullopt);
   const std::filesystem::path mods = mods_version_dir(game);
 
+  bool wrote = false;
   if (mod_needs_update(game, release)) {
     std::string bytes;
     if (release) {
@@ -157,9 +159,21 @@ Result<std::string> ModInstaller::install_mod(const GameInfo& game, std::stop_to
     }
     MURV_TRY(write_file_atomic(mods / MOD_PACKAGE_FILE_NAME, bytes_of(bytes)));
     MURV_TRY(remove_replaced_packages(mods, is_current_generation(bytes)));
+    wrote = true;
   }
-  MURV_TRY(install_gameface(mods));
-  return target_mod_version(release);
+  wrote = MURV_TRY(install_gameface(mods)) || wrote;
+
+  std::string version = target_mod_version(release);
+  if (wrote) {
+    last_written_ = Written{mods, version};
+    return ModInstallation{std::move(version), ModInstallOutcome::Installed};
+  }
+  // Files that this installer made current were announced by the caller of the installation
+  // that wrote them; a caller whose installation overlapped with that one has nothing to tell.
+  const bool earlier =
+      last_written_ && last_written_->mods == mods && last_written_->version == version;
+  return ModInstallation{std::move(version), earlier ? ModInstallOutcome::InstalledEarlier
+                                                     : ModInstallOutcome::AlreadyCurrent};
 }
 
 }  // namespace murv

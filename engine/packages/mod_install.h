@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -37,8 +38,26 @@ struct ModInstallerOptions {
 // The site's own time limits for the latest-release request and the download.
 [[nodiscard]] ModInstallerOptions default_mod_installer_options();
 
+// What an installation found to do.
+enum class ModInstallOutcome {
+  // It wrote the mod package, the Gameface package or both.
+  Installed,
+  // Nothing had to be written: the files were current already.
+  AlreadyCurrent,
+  // Nothing had to be written because an earlier installation of this installer wrote this
+  // version into this folder, as when this call waited for an overlapping one. The caller of
+  // that installation tells of it.
+  InstalledEarlier,
+};
+
+struct ModInstallation {
+  std::string version;  // the version aimed at (target_mod_version of the release)
+  ModInstallOutcome outcome;
+};
+
 // One per process, kept for its life. Installations share the names of the temporary files and
-// of the cache's part file, so it lets one run at a time.
+// of the cache's part file, so it lets one run at a time, and it remembers the last one that
+// wrote, so that a caller that waited for it learns that its work is done.
 class ModInstaller {
  public:
   ModInstaller();
@@ -48,14 +67,23 @@ class ModInstaller {
 
   // Installs or updates the mod and OpenWG.Gameface in the game folder, from the site's release
   // (the cache when its digest matches, else a verified download) or from the built-in package.
-  // Gives the version aimed at, also when nothing had to be written, or the failure text. The
-  // stop token ends the site requests at once when the application ends; every file is written
-  // through a temporary and a replace, so an installation cut short leaves no part of a file.
-  [[nodiscard]] Result<std::string> install_mod(const GameInfo& game, std::stop_token stop = {});
+  // Gives the version aimed at, also when nothing had to be written, with what was done, or the
+  // failure text. The stop token ends the site requests at once when the application ends; every
+  // file is written through a temporary and a replace, so an installation cut short leaves no
+  // part of a file.
+  [[nodiscard]] Result<ModInstallation> install_mod(const GameInfo& game,
+                                                    std::stop_token stop = {});
 
  private:
+  // The mods folder and the version of the last installation that wrote and succeeded.
+  struct Written {
+    std::filesystem::path mods;
+    std::string version;
+  };
+
   ModInstallerOptions options_;
   std::mutex mutex_;
+  std::optional<Written> last_written_;  // guarded by mutex_
 };
 
 }  // namespace murv

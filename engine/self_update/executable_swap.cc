@@ -72,13 +72,14 @@ AppUpdater::AppUpdater() : AppUpdater(default_app_updater_options()) {}
 
 AppUpdater::AppUpdater(AppUpdaterOptions options) : options_(std::move(options)) {}
 
-Result<void> AppUpdater::apply_app_update(std::span<const unsigned char> bytes,
-                                          bool restart_hidden) {
+Result<SwapOutcome> AppUpdater::apply_app_update(std::span<const unsigned char> bytes,
+                                                 bool restart_hidden) {
   const std::lock_guard lock(mutex_);
   if (started_new_) {
-    return {};
+    return SwapOutcome::StartedEarlier;
   }
-  return swap_and_start(bytes, restart_hidden);
+  MURV_TRY(swap_and_start(bytes, restart_hidden));
+  return SwapOutcome::Started;
 }
 
 Result<void> AppUpdater::swap_and_start(std::span<const unsigned char> bytes, bool restart_hidden) {

@@ -42,9 +42,17 @@ struct AppUpdaterOptions {
 // Production options: the platform's executable path and a pause of 500 ms that a stop ends.
 [[nodiscard]] AppUpdaterOptions default_app_updater_options();
 
+// What apply_app_update did.
+enum class SwapOutcome {
+  // This call swapped the new executable in and started it.
+  Started,
+  // An earlier call of this process had started it; this one changed nothing.
+  StartedEarlier,
+};
+
 // One per process, kept for its life. It serialises the swaps (the refresh and the command can
 // both reach one) and keeps the start-up clean-up from touching the files of a swap in progress.
-// Once a swap has started the new executable, later swaps do nothing and succeed: the update is
+// Once a swap has started the new executable, later swaps do nothing and say so: the update is
 // in place and this process is about to exit, and a second swap would set aside the new version
 // as the old one and start the application twice.
 class AppUpdater {
@@ -57,9 +65,10 @@ class AppUpdater {
   // Writes the bytes to the new file (runnable as a program), removes an old file, swaps the new
   // executable in, and starts it with no argument, or with "--autostart" when `restart_hidden`
   // is set; the new process inherits the environment and the working folder and is not waited
-  // for. The caller then ends this process.
-  [[nodiscard]] Result<void> apply_app_update(std::span<const unsigned char> bytes,
-                                              bool restart_hidden);
+  // for. The caller then ends this process; the caller of a swap that was StartedEarlier leaves
+  // that to the caller of the earlier one.
+  [[nodiscard]] Result<SwapOutcome> apply_app_update(std::span<const unsigned char> bytes,
+                                                     bool restart_hidden);
 
   // Removes the new file, then the old file with up to 20 attempts (the process that was
   // replaced may still hold it), then the update files older versions left in

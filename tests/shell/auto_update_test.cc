@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <sstream>
 
@@ -211,6 +214,68 @@ TEST_F(AutoUpdate, SwapsInTheSiteExecutableStartsItAndAsksToExit) {
     }
     EXPECT_EQ(test::read_all(exe_).substr(0, 9), "#!/bin/sh");
   }
+}
+
+// The loop's refresh and the page's first one at login, the window hidden: the first installs
+// the mod while the second, which checked before the files changed, waits for the installer.
+// The download is held until the second's check is over, so both saw the update pending. The
+// installation is announced once: one toast and one bell.
+TEST_F(AutoUpdate, OverlappingRefreshesAnnounceOneInstallationOnce) {
+  offer_mod("0.3.1");
+  Settings settings = auto_update_on();
+  settings.soundEnabled = true;
+  install_game(settings);
+  site_.hold(test::DOWNLOAD_PATH);
+  run([&](AppDriver& driver) {
+    hide_window(driver);
+    auto first = std::async(std::launch::async, [&driver] { return refresh(driver); });
+    auto second = std::async(std::launch::async, [&driver] { return refresh(driver); });
+    EXPECT_TRUE(test::wait_for([&] {
+      return requests_to(test::DOWNLOAD_PATH) == 1 && requests_to(test::LINK_PATH) == 2;
+    }));
+    site_.release(test::DOWNLOAD_PATH);
+    for (const Status& status : {first.get(), second.get()}) {
+      EXPECT_EQ(status.state, "ok");
+      EXPECT_EQ(status.installedModVersion, "0.3.1");
+    }
+    EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 1u);
+    EXPECT_EQ(test::toast_bodies(), std::vector<std::string>{"Мод оновлено до 0.3.1"});
+    EXPECT_EQ(heard(driver, "play-bell").size(), 1u);
+  });
+}
+
+// The self-update steps of two overlapping refreshes, the window hidden: both download the
+// executable (held until both have asked for it) and reach the swap. One swap starts the new
+// executable, hidden, and its step toasts and asks to exit; the other step learns that the swap
+// was made and announces nothing.
+TEST_F(AutoUpdate, OverlappingSelfUpdatesStartAndAnnounceOnce) {
+  offer_builtin_mod(offer_executable("0.3.2"));
+  install_game(auto_update_on());
+  site_.hold(test::UPDATER_PATH);
+  std::vector<std::optional<SwapOutcome>> steps;
+  const int code = run([&](AppDriver& driver) {
+    hide_window(driver);
+    const auto step = [&driver] {
+      Status status;
+      status.needsAppUpdate = true;
+      return apply_pending_self_update(driver.app(), test::TEST_LIMITS, status);
+    };
+    auto first = std::async(std::launch::async, step);
+    auto second = std::async(std::launch::async, step);
+    EXPECT_TRUE(test::wait_for([&] { return requests_to(test::UPDATER_PATH) == 2; }));
+    site_.release(test::UPDATER_PATH);
+    steps = {first.get(), second.get()};
+    EXPECT_TRUE(wait_for_end(driver));
+  });
+  EXPECT_EQ(code, 0);
+  std::ranges::sort(steps);
+  EXPECT_EQ(steps, (std::vector<std::optional<SwapOutcome>>{SwapOutcome::Started,
+                                                            SwapOutcome::StartedEarlier}));
+  EXPECT_EQ(test::toast_bodies(),
+            std::vector<std::string>{"Апка оновлюється до 0.3.2, зачекайте кілька секунд"});
+  EXPECT_EQ(started_arguments(), std::vector<std::string>{"--autostart"});
+  // One swap: a second would have set the started executable aside as the old one.
+  EXPECT_EQ(test::read_all(update_files(exe_).old_file), "the running version");
 }
 
 // A command's refresh and the loop's at the same moment: the installer lets one installation

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -122,6 +123,7 @@ struct LoopbackSite::State {
   std::condition_variable wake;
   bool stopping = false;
   std::map<std::string, ScriptedReply> scripts;
+  std::set<std::string, std::less<>> held;
   std::vector<RecordedRequest> received;
 
   // Waits for `length`, or less when the site shuts down; false when it does.
@@ -130,11 +132,25 @@ struct LoopbackSite::State {
     return !wake.wait_for(lock, length, [this] { return stopping; });
   }
 
+  // Waits while replies to `path` are held; false when the site shuts down meanwhile.
+  bool wait_while_held(const std::string& path) {
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [&] { return stopping || !held.contains(path); });
+    return !stopping;
+  }
+
   void answer(const httplib::Request& request, httplib::Response& response) {
-    ScriptedReply reply;
     {
       std::lock_guard lock(mutex);
       received.push_back(record_of(request));
+    }
+    if (!wait_while_held(request.path)) {
+      response.status = 503;
+      return;
+    }
+    ScriptedReply reply;
+    {
+      std::lock_guard lock(mutex);
       auto found = scripts.find(request.path);
       if (found == scripts.end()) {
         response.status = 404;
@@ -265,6 +281,22 @@ const std::string& LoopbackSite::certificate_pem() const {
 void LoopbackSite::on(std::string_view path, ScriptedReply reply) {
   std::lock_guard lock(state_->mutex);
   state_->scripts[std::string(path)] = std::move(reply);
+}
+
+void LoopbackSite::hold(std::string_view path) {
+  std::lock_guard lock(state_->mutex);
+  state_->held.emplace(path);
+}
+
+void LoopbackSite::release(std::string_view path) {
+  {
+    std::lock_guard lock(state_->mutex);
+    const auto found = state_->held.find(path);
+    if (found != state_->held.end()) {
+      state_->held.erase(found);
+    }
+  }
+  state_->wake.notify_all();
 }
 
 std::vector<RecordedRequest> LoopbackSite::requests() const {

@@ -74,6 +74,11 @@ class LoopbackSite {
   [[nodiscard]] const std::string& certificate_pem() const;
 
   void on(std::string_view path, ScriptedReply reply);
+  // Holds every reply to `path` back before its head, its request already recorded, until
+  // release(path); a site destroyed meanwhile answers it 503. A test lets several clients reach
+  // the same step this way and then lets them go on together.
+  void hold(std::string_view path);
+  void release(std::string_view path);
   // Every request received so far, in the order of arrival.
   [[nodiscard]] std::vector<RecordedRequest> requests() const;
 

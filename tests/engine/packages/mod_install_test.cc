@@ -63,7 +63,7 @@ class ModInstall : public test::TempDirTest {
     return count;
   }
 
-  Result<std::string> install() { return installer_.install_mod(game_); }
+  Result<ModInstallation> install() { return installer_.install_mod(game_); }
 
   LoopbackSite site_;
   test::ScopedEnv local_;
@@ -76,7 +76,7 @@ class ModInstall : public test::TempDirTest {
 TEST_F(ModInstall, WritesTheBuiltInPackagesWhenTheSiteIsUnreachable) {
   test::ScopedEnv unreachable("MURV_API_BASE",
                               "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()));
-  ASSERT_EQ(install().value(), "0.3.0");
+  ASSERT_EQ(install().value().version, "0.3.0");
   EXPECT_EQ(test::read_all(installed()), builtin_mod());
   const std::string gameface = test::read_all(mods() / "net.openwg.gameface_1.2.2.wotmod");
   EXPECT_EQ(gameface,
@@ -85,7 +85,7 @@ TEST_F(ModInstall, WritesTheBuiltInPackagesWhenTheSiteIsUnreachable) {
 
 TEST_F(ModInstall, DownloadsAVerifiedReleaseAndKeepsItInTheCache) {
   offer_release(release_, release_.size());
-  ASSERT_EQ(install().value(), "0.4.0");
+  ASSERT_EQ(install().value().version, "0.4.0");
   EXPECT_EQ(test::read_all(installed()), release_);
   EXPECT_EQ(test::read_all(cached_mod_path()), release_);
   EXPECT_FALSE(std::filesystem::exists(cached_mod_path().string() + ".part"));
@@ -159,7 +159,7 @@ TEST_F(ModInstall, StopDuringTheDownloadLeavesTheOldPackageWhole) {
     stop.request_stop();
   });
   const auto started = std::chrono::steady_clock::now();
-  const Result<std::string> result = patient.install_mod(game_, stop.get_token());
+  const Result<ModInstallation> result = patient.install_mod(game_, stop.get_token());
   EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the download ran on";
   ASSERT_FALSE(result);
   EXPECT_EQ(test::read_all(installed()), old_package);
@@ -177,7 +177,7 @@ TEST_F(ModInstall, AnUpToDatePackageIsNotRewrittenWhateverTheDigestsCase) {
   offer_release(release_, release_.size(), upper);
   const auto written_at = std::filesystem::last_write_time(installed());
 
-  ASSERT_EQ(install().value(), "0.4.0");
+  ASSERT_EQ(install().value().version, "0.4.0");
   EXPECT_EQ(std::filesystem::last_write_time(installed()), written_at);
   EXPECT_EQ(requests_to(DOWNLOAD), 0u);
   EXPECT_TRUE(std::filesystem::exists(mods() / "net.openwg.gameface_1.2.2.wotmod"))
@@ -188,8 +188,43 @@ TEST_F(ModInstall, ANewerInstalledPackageStays) {
   const std::string newer = test::package_of("com.murv.client", "0.5.0");
   temp_.write(installed().lexically_relative(temp_.path()), newer);
   offer_release(release_, release_.size());
-  ASSERT_EQ(install().value(), "0.4.0");
+  ASSERT_EQ(install().value().version, "0.4.0");
   EXPECT_EQ(test::read_all(installed()), newer);
+}
+
+// Whether the installation wrote, found the files current, or found them as an earlier
+// installation of the same installer left them in the same folder and version: what a caller
+// learns that waited for an overlapping one.
+TEST_F(ModInstall, TellsWhetherItOrAnEarlierInstallationWroteTheFiles) {
+  offer_release(release_, release_.size());
+  ModInstaller another_process({2s, 2s});
+  const std::filesystem::path gameface = mods() / "net.openwg.gameface_1.2.2.wotmod";
+  struct Step {
+    const char* name;
+    ModInstaller& installer;
+    ModInstallOutcome outcome;
+  };
+  const auto install_with = [&](const Step& step) {
+    const Result<ModInstallation> done = step.installer.install_mod(game_);
+    ASSERT_TRUE(done) << step.name << ": " << done.error();
+    EXPECT_EQ(done->version, "0.4.0") << step.name;
+    EXPECT_EQ(done->outcome, step.outcome) << step.name;
+  };
+  install_with({"first", installer_, ModInstallOutcome::Installed});
+  install_with({"the same installer again", installer_, ModInstallOutcome::InstalledEarlier});
+  install_with({"another process's", another_process, ModInstallOutcome::AlreadyCurrent});
+  std::filesystem::remove(gameface);
+  install_with({"Gameface alone", another_process, ModInstallOutcome::Installed});
+  install_with({"after Gameface alone", another_process, ModInstallOutcome::InstalledEarlier});
+  EXPECT_EQ(requests_to(DOWNLOAD), 1u);
+
+  // Another version aimed at, written by nobody here: the installed 0.4.0 is newer and stays.
+  const std::string older = test::package_of("com.murv.client", "0.3.9");
+  site_.on(LATEST, json_reply(R"({"version":"0.3.9","sha256":")" + sha256_hex(older) +
+                              R"(","size":0,"sizeLabel":"1 KB"})"));
+  const Result<ModInstallation> other_version = installer_.install_mod(game_);
+  ASSERT_TRUE(other_version);
+  EXPECT_EQ(other_version->outcome, ModInstallOutcome::AlreadyCurrent);
 }
 
 TEST(ReplacedModPackages, NameRules) {

@@ -85,7 +85,7 @@ TEST_F(AppUpdate, SwapsStartsAndTheNewProcessCleansUp) {
   temp_.write("apps/murv-updater.old.exe", "a stale old file");
 
   AppUpdater updater = updater_for_test();
-  ASSERT_EQ(updater.apply_app_update(bytes_of(new_version), true), Result<void>());
+  ASSERT_EQ(updater.apply_app_update(bytes_of(new_version), true), SwapOutcome::Started);
 
   // Swapped: the new version in place, the running one set aside; the started program is no
   // child of ours.
@@ -110,9 +110,9 @@ TEST_F(AppUpdate, SwapsStartsAndTheNewProcessCleansUp) {
 
 TEST_F(AppUpdate, VisibleWindowRestartsWithoutArgumentAndOnlyOnce) {
   AppUpdater updater = updater_for_test();
-  ASSERT_EQ(updater.apply_app_update(bytes_of(fake_app_bytes()), false), Result<void>());
+  ASSERT_EQ(updater.apply_app_update(bytes_of(fake_app_bytes()), false), SwapOutcome::Started);
   // A second swap in this process would set the new version aside and start it again.
-  ASSERT_EQ(updater.apply_app_update(bytes_of("another build"), true), Result<void>());
+  ASSERT_EQ(updater.apply_app_update(bytes_of("another build"), true), SwapOutcome::StartedEarlier);
   EXPECT_EQ(test::read_all(files_.old_file), "previous version");
   EXPECT_FALSE(fs::exists(files_.new_file));
   EXPECT_EQ(run_started_app(), fs::current_path().string() + "\n");

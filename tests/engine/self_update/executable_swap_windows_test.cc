@@ -55,7 +55,7 @@ TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
 
   AppUpdater updater({.locate_exe = [&]() -> Result<fs::path> { return exe; },
                       .retry_pause = [](std::stop_token) { Sleep(100); }});
-  ASSERT_EQ(updater.apply_app_update(bytes_of(program), true), Result<void>());
+  ASSERT_EQ(updater.apply_app_update(bytes_of(program), true), SwapOutcome::Started);
 
   // On disk: the new version in place, the running one set aside under the old name and still
   // held by its process, no new file left.
