@@ -23,9 +23,14 @@ using TrayMenuEventHandler = std::function<void(const AppHandle& app, const Tray
 // An icon in the notification area, with its menu. The icon is shown for as long as the object
 // lives (or until remove()); its operations may be called from any thread and run on the main
 // thread, the caller waiting for them. Not copyable: share it through a std::shared_ptr.
+//
+// The icon does not keep the application alive: the application's own state may hold it (the
+// shell keeps it in a managed cell), and a strong reference back would keep the application from
+// ever being freed. The application's end removes the icon; an icon that outlives the
+// application is removed as well, its operations failing with TRAY_ICON_GONE.
 class TrayIcon {
  public:
-  TrayIcon(std::shared_ptr<AppCore> core, std::string id);
+  TrayIcon(std::weak_ptr<AppCore> core, std::string id);
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
   // Removes the icon, without waiting, when it is still shown.
@@ -33,7 +38,9 @@ class TrayIcon {
 
   // The identifier that the facility generated, unique within the process.
   [[nodiscard]] const std::string& id() const { return id_; }
-  [[nodiscard]] AppHandle app() const { return AppHandle(core_); }
+  // The application that shows the icon; none once it is gone. The icon's handlers run while it
+  // exists, so there it is always had.
+  [[nodiscard]] std::optional<AppHandle> app() const;
 
   // Replaces the image; none shows no image.
   Result<void> set_icon(std::optional<TrayImage> image) const;
@@ -44,11 +51,11 @@ class TrayIcon {
 
   static constexpr std::string_view TRAY_ICON_GONE = "the tray icon is removed";
 
-  // The backend's state, for the backend's own code.
-  [[nodiscard]] const std::shared_ptr<AppCore>& core() const { return core_; }
+  // The backend's state, for the backend's own code; null once the application is gone.
+  [[nodiscard]] std::shared_ptr<AppCore> core() const { return core_.lock(); }
 
  private:
-  std::shared_ptr<AppCore> core_;
+  std::weak_ptr<AppCore> core_;
   std::string id_;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/tray_icon.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,7 +97,9 @@ void remove_tray_icon(const desktop::AppHandle& app) {
 
 void on_tray_icon_event(const desktop::TrayIcon& icon, const desktop::TrayIconEvent& event) {
   if (event.kind == desktop::TrayEventKind::Click && event.button == desktop::MouseButton::Left) {
-    show_main_window(icon.app());
+    if (const std::optional<desktop::AppHandle> app = icon.app()) {
+      show_main_window(*app);
+    }
   }
 }
 

@@ -21,8 +21,8 @@ std::string app_origin_of(const AppHandle& app) {
 }
 
 GtkStatusIcon* status_icon_of(const TrayIcon& icon) {
-  const AppCore& core = *icon.core();
-  const TrayItem* item = core.tray ? core.tray->find(icon.id()) : nullptr;
+  const std::shared_ptr<AppCore> core = icon.core();
+  const TrayItem* item = core && core->tray ? core->tray->find(icon.id()) : nullptr;
   return item != nullptr ? item->status_icon() : nullptr;
 }
 

@@ -9,7 +9,12 @@ namespace {
 // Runs an operation on the icon's item on the main thread; fails when the icon or the
 // application is gone.
 template <class F>
-Result<void> on_item(const std::shared_ptr<AppCore>& core, const std::string& id, F operation) {
+Result<void> on_item(const std::weak_ptr<AppCore>& weak, const std::string& id, F operation) {
+  // The application's end removed every icon before it freed the application.
+  const std::shared_ptr<AppCore> core = weak.lock();
+  if (!core) {
+    return fail(std::string(TrayIcon::TRAY_ICON_GONE));
+  }
   auto done = AppHandle(core).run_on_main([&core, &id, &operation]() -> Result<void> {
     gtk::TrayItem* item = core->tray ? core->tray->find(id) : nullptr;
     if (item == nullptr) {
@@ -32,15 +37,28 @@ void remove_item(AppCore& core, const std::string& id) {
 
 }  // namespace
 
-TrayIcon::TrayIcon(std::shared_ptr<AppCore> core, std::string id)
+TrayIcon::TrayIcon(std::weak_ptr<AppCore> core, std::string id)
     : core_(std::move(core)), id_(std::move(id)) {}
 
 TrayIcon::~TrayIcon() {
-  if (std::this_thread::get_id() == core_->main_thread) {
-    remove_item(*core_, id_);
-  } else {
-    core_->queue->push([core = core_, id = id_] { remove_item(*core, id); });
+  // An icon that outlives its application has nothing left to take down: the application's end
+  // removed every icon.
+  const std::shared_ptr<AppCore> core = core_.lock();
+  if (!core) {
+    return;
   }
+  if (std::this_thread::get_id() == core->main_thread) {
+    remove_item(*core, id_);
+  } else {
+    core->queue->push([core, id = id_] { remove_item(*core, id); });
+  }
+}
+
+std::optional<AppHandle> TrayIcon::app() const {
+  if (std::shared_ptr<AppCore> core = core_.lock()) {
+    return AppHandle(std::move(core));
+  }
+  return std::nullopt;
 }
 
 Result<void> TrayIcon::set_icon(std::optional<TrayImage> image) const {
@@ -52,7 +70,9 @@ Result<void> TrayIcon::set_tooltip(std::string_view text) const {
 }
 
 void TrayIcon::remove() const {
-  (void)AppHandle(core_).run_on_main([this] { remove_item(*core_, id_); });
+  if (const std::shared_ptr<AppCore> core = core_.lock()) {
+    (void)AppHandle(core).run_on_main([&core, this] { remove_item(*core, id_); });
+  }
 }
 
 TrayIconBuilder& TrayIconBuilder::menu(TrayMenu menu) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <memory>
 #include <thread>
 
 #include "desktop/application.h"
@@ -88,12 +89,14 @@ TEST(ShellTrayIcon, ALeftClickAndTheShowEntryShowTheHiddenWindow) {
   });
 }
 
-TEST(ShellTrayIcon, TheQuitEntryEndsTheApplicationWithZero) {
+TEST(ShellTrayIcon, TheQuitEntryEndsTheApplicationWithZeroAndFreesIt) {
   Result<test::BusService> watcher =
       test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
   ASSERT_TRUE(watcher) << watcher.error();
   bool ended_by_quit = false;
+  std::weak_ptr<desktop::AppCore> core;
   const int code = run_with_cells([&](AppDriver& driver) {
+    core = driver.app().core();
     ASSERT_TRUE(ensure_tray_icon(driver.app()));
     ASSERT_TRUE(wait_for_items(1));
     const std::string item = test::registered_items().front();
@@ -105,6 +108,8 @@ TEST(ShellTrayIcon, TheQuitEntryEndsTheApplicationWithZero) {
   });
   EXPECT_TRUE(ended_by_quit);
   EXPECT_EQ(code, 0);
+  // The icon stays in TrayCell to the end; the application is freed all the same.
+  EXPECT_TRUE(core.expired()) << "the tray icon in TrayCell kept the application alive";
 }
 
 TEST(ShellTrayIcon, UnknownMenuIdsAndOtherEventsDoNothing) {

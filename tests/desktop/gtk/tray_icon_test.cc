@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -206,6 +207,45 @@ TEST(TrayIcon, RemovingTakesItsNameAndObjectsOffTheBus) {
     const Result<void> gone = icon.set_tooltip("x");
     EXPECT_EQ(gone ? "" : gone.error(), TrayIcon::TRAY_ICON_GONE);
   });
+}
+
+// The application's state holds the icon, as the shell keeps its one icon in a managed cell.
+struct KeptIcon {
+  std::mutex mutex;
+  std::shared_ptr<TrayIcon> icon;
+};
+
+TEST(TrayIcon, AnIconInTheApplicationsStateLetsTheApplicationGoAtExit) {
+  Result<test::BusService> watcher = start_watcher();
+  ASSERT_TRUE(watcher) << watcher.error();
+  Heard heard;
+  std::weak_ptr<AppCore> core;
+  std::shared_ptr<TrayIcon> outside;
+  test::TestApp app;
+  app.builder.manage<KeptIcon>();
+  const int code = app.run([&](AppDriver& driver) {
+    core = driver.app().core();
+    Result<std::shared_ptr<TrayIcon>> icon = build_icon(driver.app(), heard);
+    ASSERT_TRUE(icon) << icon.error();
+    ASSERT_TRUE(wait_for_items(1));
+    EXPECT_TRUE((*icon)->app().has_value());
+    outside = *icon;
+    KeptIcon* kept = driver.app().state<KeptIcon>();
+    std::lock_guard lock(kept->mutex);
+    kept->icon = std::move(*icon);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(core.expired()) << "the icon in the application's state kept the application alive";
+
+  // An icon kept beyond its application is a removed one.
+  ASSERT_NE(outside, nullptr);
+  EXPECT_FALSE(outside->app().has_value());
+  const Result<void> tooltip = outside->set_tooltip("x");
+  EXPECT_EQ(tooltip ? "" : tooltip.error(), TrayIcon::TRAY_ICON_GONE);
+  const Result<void> image = outside->set_icon(std::nullopt);
+  EXPECT_EQ(image ? "" : image.error(), TrayIcon::TRAY_ICON_GONE);
+  outside->remove();
+  outside.reset();
 }
 
 }  // namespace
