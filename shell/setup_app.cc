@@ -17,11 +17,13 @@ namespace murv::shell {
 namespace {
 
 // The clean-up runs as a task of the runtime beside the rest of the start-up: nothing waits for
-// it, and the application's end stops its retries, so quitting never waits for them.
+// it, and the application's end stops its retries, so quitting never waits for them. The task
+// holds the application, whose state the updater lives in, for as long as it runs: a task that
+// outlives the runtime's grace at exit must not find that state freed.
 void start_leftovers_cleanup(const desktop::AppHandle& app) {
-  AppUpdater& updater = engine_service<AppUpdater>(app);
-  std::ignore = app.spawn(
-      [&updater](std::stop_token stop) { updater.cleanup_update_leftovers(std::move(stop)); });
+  std::ignore = app.spawn([app](std::stop_token stop) {
+    engine_service<AppUpdater>(app).cleanup_update_leftovers(std::move(stop));
+  });
 }
 
 void apply_launch_and_tray_settings(const desktop::AppHandle& app, const Settings& settings) {
