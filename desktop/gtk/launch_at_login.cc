@@ -1,5 +1,6 @@
 #include "desktop/launch_at_login.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,10 +15,21 @@
 namespace murv::desktop {
 namespace {
 
+// The user's configuration folder by the XDG rule: $XDG_CONFIG_HOME when it is set and not empty,
+// else ~/.config. Read from the environment at each call, as the settings folder is:
+// g_get_user_config_dir() keeps its first answer for the life of the process.
+std::filesystem::path user_config_dir() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
+    return config;
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr && *home != '\0' ? home : g_get_home_dir()) /
+         ".config";
+}
+
 // The XDG autostart entry of this application, named after its package.
 std::filesystem::path entry_path(const AppCore& core) {
-  return std::filesystem::path(g_get_user_config_dir()) / "autostart" /
-         (core.context.package.package_name + ".desktop");
+  return user_config_dir() / "autostart" / (core.context.package.package_name + ".desktop");
 }
 
 std::string error_text(GError* error, const std::string& otherwise) {

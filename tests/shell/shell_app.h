@@ -141,12 +141,14 @@ class ShellApp : public TempDirTest {
   }
 
   // An updater block for `version` whose executable, when started, writes its arguments (one a
-  // line, after the line "started") to started_record(). The site serves that executable.
+  // line, after the line "started") to started_record(). The site serves that executable. The
+  // record is written whole, to a temporary file beside it that is then renamed: a test that
+  // waits for the record reads it as soon as it exists.
   std::string offer_executable(const std::string& version) {
+    const std::string record = started_record().string();
     const std::string script =
-        "#!/bin/sh\n{ echo started; for a in \"$@\"; do echo \"$a\"; "
-        "done; } > '" +
-        started_record().string() + "'\n";
+        "#!/bin/sh\n{ echo started; for a in \"$@\"; do echo \"$a\"; done; } > '" + record +
+        ".part' && mv '" + record + ".part' '" + record + "'\n";
     ScriptedReply download;
     download.body = script;
     download.content_type = "application/octet-stream";

@@ -1,4 +1,4 @@
-// The launch-at-login entry of a real application in the test's scratch XDG folders.
+// The launch-at-login entry of a real application, in a configuration folder of each test's own.
 
 #include "desktop/launch_at_login.h"
 
@@ -6,23 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string>
 
 #include "base/platform/system.h"
 #include "desktop/application.h"
 #include "tests/desktop/app_driver.h"
 #include "tests/desktop/test_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace murv::desktop {
 namespace {
 
 using test::AppDriver;
 
-std::filesystem::path entry_path() {
-  return std::filesystem::path(g_get_user_config_dir()) / "autostart" / "murv-updater.desktop";
+std::filesystem::path entry_in(const std::filesystem::path& config_folder) {
+  return config_folder / "autostart" / "murv-updater.desktop";
 }
 
 TEST(LaunchAtLogin, EnableWritesTheEntryForThisExecutableAndDisableDeletesIt) {
+  const test::TempDir config;
+  const test::ScopedEnv config_home("XDG_CONFIG_HOME", config.path().string());
+  const std::filesystem::path entry_path = entry_in(config.path());
   test::TestApp app;
   app.builder.launch_at_login({"--autostart"});
   app.run([&](AppDriver& driver) {
@@ -34,7 +39,7 @@ TEST(LaunchAtLogin, EnableWritesTheEntryForThisExecutableAndDisableDeletesIt) {
     ASSERT_TRUE(entry.enable());  // again, over the first
     EXPECT_EQ(entry.is_enabled().value_or(false), true);
 
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry_path().c_str());
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry_path.c_str());
     ASSERT_NE(info, nullptr);
     gchar* exec = g_desktop_app_info_get_string(info, "Exec");
     gint argc = 0;
@@ -48,20 +53,52 @@ TEST(LaunchAtLogin, EnableWritesTheEntryForThisExecutableAndDisableDeletesIt) {
     g_object_unref(info);
 
     ASSERT_TRUE(entry.disable());
-    EXPECT_FALSE(std::filesystem::exists(entry_path()));
+    EXPECT_FALSE(std::filesystem::exists(entry_path));
     EXPECT_EQ(entry.is_enabled().value_or(true), false);
   });
 }
 
 TEST(LaunchAtLogin, AFolderThatCannotBeMadeIsThePlatformsText) {
+  const test::TempDir config;
+  const test::ScopedEnv config_home("XDG_CONFIG_HOME", config.path().string());
   // The autostart folder's place is taken by a file.
-  std::filesystem::create_directories(g_get_user_config_dir());
-  { std::ofstream(std::filesystem::path(g_get_user_config_dir()) / "autostart") << "x"; }
+  config.write("autostart", "x");
   test::TestApp().run([&](AppDriver& driver) {
     const Result<void> enabled = LaunchAtLogin(driver.app()).enable();
     ASSERT_FALSE(enabled);
     EXPECT_FALSE(enabled.error().empty());
   });
+}
+
+// The entry is in the configuration folder that the environment names when it is written:
+// $XDG_CONFIG_HOME when it is set and not empty, else ~/.config; a later change is seen too.
+TEST(LaunchAtLogin, TheEntryIsInTheConfigurationFolderThatTheEnvironmentNames) {
+  const test::TempDir temp;
+  const test::ScopedEnv home("HOME", (temp / "home").string());
+  struct Case {
+    std::optional<std::string> config_home;
+    std::filesystem::path folder;
+  };
+  const Case cases[] = {
+      {(temp / "first").string(), temp / "first"},
+      {(temp / "second").string(), temp / "second"},
+      {"", temp / "home" / ".config"},
+      {std::nullopt, temp / "home" / ".config"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("XDG_CONFIG_HOME " + c.config_home.value_or("unset"));
+    const test::ScopedEnv config_home("XDG_CONFIG_HOME", c.config_home);
+    test::TestApp app;
+    app.builder.launch_at_login({"--autostart"});
+    app.run([&](AppDriver& driver) {
+      const LaunchAtLogin entry(driver.app());
+      ASSERT_TRUE(entry.enable());
+      EXPECT_TRUE(std::filesystem::is_regular_file(entry_in(c.folder)));
+      EXPECT_EQ(entry.is_enabled().value_or(false), true);
+      ASSERT_TRUE(entry.disable());
+      EXPECT_FALSE(std::filesystem::exists(entry_in(c.folder)));
+    });
+  }
 }
 
 }  // namespace
