@@ -8,6 +8,7 @@
 namespace murv::desktop {
 
 inline constexpr std::string_view APP_ENDED_TEXT = "the application has ended";
+inline constexpr std::string_view NO_THREAD_TEXT = "no thread could be started: ";
 inline constexpr std::string_view WINDOW_GONE_TEXT = "the window is closed";
 inline constexpr std::string_view COMMAND_DROPPED_TEXT = "the command ended without an answer";
 inline constexpr std::string_view INVALID_CALL_TEXT = "invalid call";

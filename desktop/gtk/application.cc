@@ -155,6 +155,11 @@ Builder& Builder::launch_at_login(std::vector<std::string> arguments) {
   return *this;
 }
 
+Builder& Builder::thread_starter(ThreadStarter starter) {
+  parts_.thread_starter = std::move(starter);
+  return *this;
+}
+
 Result<Application> Builder::build(config::AppContext context) && {
   // The program's name is its windows' class for the desktop, which finds the desktop entry
   // (StartupWMClass) and its icon by it.
@@ -183,6 +188,9 @@ Result<Application> Builder::build(config::AppContext context) && {
   }
   if (core->parts.toast_app_name.empty()) {
     core->parts.toast_app_name = core->context.product_name;
+  }
+  if (core->parts.thread_starter) {
+    core->runtime.set_thread_starter(core->parts.thread_starter);
   }
   Application application(core);
   core->origin =

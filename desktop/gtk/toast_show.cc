@@ -18,16 +18,13 @@ Result<void> Toast::show() const {
   auto outcome = std::make_shared<Outcome>();
   // The service's answer is awaited on a worker of the runtime, so that the wait below can give
   // up: a service that never answers holds that worker, not the caller.
-  const bool started = app_.spawn(
+  MURV_TRY(app_.spawn(
       [core = app_.core(), title = title_, body = body_, sound = sound_, outcome](std::stop_token) {
         Result<void> result = gtk::send_notification(*core, title, body, sound);
         std::lock_guard lock(outcome->mutex);
         outcome->result = std::move(result);
         outcome->settled.notify_all();
-      });
-  if (!started) {
-    return fail(std::string(APP_ENDED));
-  }
+      }));
   if (app_.is_main_thread()) {
     return {};
   }
