@@ -32,8 +32,6 @@ inline constexpr std::string_view NO_PAGE_PORT_TEXT = "the page server has no po
 
 inline constexpr std::string_view FOLDER_PICKER_ON_MAIN_TEXT =
     "the folder picker cannot wait for the user on the main thread";
-inline constexpr std::string_view NO_TOAST_LIBRARY_TEXT =
-    "the notification library cannot be set up";
 inline constexpr std::string_view TOAST_UNANSWERED_TEXT =
     "the notification service did not answer within ";
 inline constexpr std::string_view NO_PNG_DECODER_TEXT = "no PNG decoder";

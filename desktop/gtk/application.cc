@@ -5,7 +5,7 @@
 #include "desktop/application.h"
 #include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
-#include "desktop/gtk/toast_library.h"
+#include "desktop/gtk/notification_service.h"
 #include "desktop/gtk/tray_area.h"
 #include "desktop/gtk/web_window.h"
 
@@ -110,10 +110,11 @@ void AppCore::shutdown() {
   // No main-thread work runs any more: threads that wait for some are told so at once, which
   // lets the runtime's tasks see their stop token and return.
   queue->close();
+  // A toast still waiting for the notification service is dropped: its task returns at once.
+  gtk::end_notifications(*this);
   // Waits a moment for the tasks at most: a task that does not watch its token does not hold the
   // exit (site requests end at once when their token is stopped).
   runtime.stop();
-  gtk::end_notifications(*this);
   origin.reset();
   if (web_context != nullptr) {
     g_object_unref(web_context);
