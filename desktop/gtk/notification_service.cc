@@ -54,8 +54,24 @@ Result<GVariant*> call(const Exchange& exchange, const char* method, GVariant* a
   return reply;
 }
 
+// Whether the service reads a notification's body as markup, which its capabilities say.
+Result<bool> reads_markup(const Exchange& exchange) {
+  GVariant* reply = MURV_TRY(call(exchange, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)")));
+  GVariantIter* capabilities = nullptr;
+  g_variant_get(reply, "(as)", &capabilities);
+  bool markup = false;
+  const gchar* capability = nullptr;
+  while (g_variant_iter_next(capabilities, "&s", &capability)) {
+    markup = markup || std::string_view(capability) == "body-markup";
+  }
+  g_variant_iter_free(capabilities);
+  g_variant_unref(reply);
+  return markup;
+}
+
 Result<void> notify(const Exchange& exchange, const std::string& app_name, const std::string& title,
                     const std::string& body, const std::string& sound) {
+  const bool markup = MURV_TRY(reads_markup(exchange));
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   GVariantBuilder hints;
@@ -66,8 +82,11 @@ Result<void> notify(const Exchange& exchange, const std::string& app_name, const
     g_variant_builder_add(&hints, "{sv}", "sound-name", g_variant_new_string(sound.c_str()));
     g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
   }
+  // A service that reads markup would take "&", "<" and ">" in a widget's name for markup.
+  gchar* text = markup ? g_markup_escape_text(body.c_str(), -1) : g_strdup(body.c_str());
   GVariant* arguments = g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0U, "", title.c_str(),
-                                      body.c_str(), &actions, &hints, -1);
+                                      text, &actions, &hints, -1);
+  g_free(text);
   g_variant_unref(MURV_TRY(call(exchange, "Notify", arguments, G_VARIANT_TYPE("(u)"))));
   return {};
 }

@@ -48,6 +48,33 @@ TEST(Toast, ReachesTheServerWithTitleBodyAppNameAndSoundHints) {
   });
 }
 
+// A service that reads bodies as markup gets the body's text escaped, so that the names of the
+// site's widgets show as they are; any other service gets the text as it stands.
+TEST(Toast, BodyIsEscapedExactlyForAServiceThatReadsMarkup) {
+  struct Case {
+    const char* capabilities;
+    const char* received;
+  };
+  const Case cases[] = {
+      {"--capabilities=body,body-markup,sound", "«Q&amp;A» &lt;Cam&gt; в ефірі"},
+      {"--capabilities=body,sound", "«Q&A» <Cam> в ефірі"},
+      {"--capabilities=", "«Q&A» <Cam> в ефірі"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capabilities);
+    Result<test::BusService> server =
+        test::BusService::start(FAKE_SERVER, SERVER_NAME, {"record", c.capabilities});
+    ASSERT_TRUE(server) << server.error();
+    test::TestApp().run([&](AppDriver& driver) {
+      const Result<void> shown = silent_toast(driver.app(), "«Q&A» <Cam> в ефірі").show();
+      ASSERT_TRUE(shown) << shown.error();
+      const nlohmann::json records = test::notification_records();
+      ASSERT_EQ(records.size(), 1u) << records.dump();
+      EXPECT_EQ(records[0]["body"], std::string(c.received));
+    });
+  }
+}
+
 // Each way in which a toast cannot be shown gives a failure text, and the call returns: no
 // server, a server that refuses, a server that never answers.
 TEST(Toast, FailsWithATextWhenNoServerShowsIt) {
