@@ -70,8 +70,9 @@ class AppHandle {
   // opener's error text is passed on unchanged.
   Result<void> open_url(std::string_view url) const;
 
-  // Starts a task on the application's runtime. False when the application has ended.
-  bool spawn(Task task) const;
+  // Starts a task on the application's runtime. Fails when the application has ended or when no
+  // thread can be started for the task; the task is then dropped.
+  [[nodiscard]] Result<void> spawn(Task task) const;
 
   [[nodiscard]] const config::AppContext& context() const;
   [[nodiscard]] const std::optional<config::RgbaImage>& default_window_icon() const;

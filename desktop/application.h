@@ -10,6 +10,7 @@
 #include "desktop/app_handle.h"
 #include "desktop/command.h"
 #include "desktop/state_map.h"
+#include "desktop/task_runtime.h"
 #include "desktop/url_opener.h"
 #include "desktop/window_event.h"
 
@@ -40,6 +41,8 @@ class Builder {
   Builder& toast_app_name(std::string name);
   // The arguments that the launch-at-login entry starts the executable with (none when not set).
   Builder& launch_at_login(std::vector<std::string> arguments);
+  // Replaces how the runtime starts its worker threads (tests use this to make a start fail).
+  Builder& thread_starter(ThreadStarter starter);
 
   // Builds the application: the run loop's platform, the app origin that serves the page, and
   // the windows of the configuration (not shown until run). On the thread that will run it.
@@ -53,6 +56,7 @@ class Builder {
     UrlOpener opener;
     std::string toast_app_name;
     std::vector<std::string> launch_arguments;
+    ThreadStarter thread_starter;
   };
 
  private:

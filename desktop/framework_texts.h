@@ -8,6 +8,7 @@
 namespace murv::desktop {
 
 inline constexpr std::string_view APP_ENDED_TEXT = "the application has ended";
+inline constexpr std::string_view NO_THREAD_TEXT = "no thread could be started: ";
 inline constexpr std::string_view WINDOW_GONE_TEXT = "the window is closed";
 inline constexpr std::string_view COMMAND_DROPPED_TEXT = "the command ended without an answer";
 inline constexpr std::string_view INVALID_CALL_TEXT = "invalid call";
@@ -32,8 +33,6 @@ inline constexpr std::string_view NO_PAGE_PORT_TEXT = "the page server has no po
 
 inline constexpr std::string_view FOLDER_PICKER_ON_MAIN_TEXT =
     "the folder picker cannot wait for the user on the main thread";
-inline constexpr std::string_view NO_TOAST_LIBRARY_TEXT =
-    "the notification library cannot be set up";
 inline constexpr std::string_view TOAST_UNANSWERED_TEXT =
     "the notification service did not answer within ";
 inline constexpr std::string_view NO_PNG_DECODER_TEXT = "no PNG decoder";

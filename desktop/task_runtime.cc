@@ -4,8 +4,12 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "desktop/framework_texts.h"
 
 namespace murv::desktop {
 
@@ -22,6 +26,9 @@ struct TaskRuntime::State {
   std::size_t max_threads = 0;
   bool stopped = false;
   std::stop_source stop;
+  ThreadStarter start_thread = [](std::function<void()> body) {
+    return std::jthread(std::move(body));
+  };
 };
 
 TaskRuntime::TaskRuntime(std::size_t max_threads) : state_(std::make_shared<State>()) {
@@ -36,16 +43,27 @@ std::stop_token TaskRuntime::stop_token() const {
   return state_->stop.get_token();
 }
 
-bool TaskRuntime::spawn(Task task) {
+void TaskRuntime::set_thread_starter(ThreadStarter starter) {
+  std::lock_guard lock(state_->mutex);
+  state_->start_thread = std::move(starter);
+}
+
+Result<void> TaskRuntime::spawn(Task task) {
   State& state = *state_;
+  // A task refused for want of a thread goes after the lock: its captures (a command's reply, for
+  // one) may answer as they go.
+  Task dropped;
   std::lock_guard lock(state.mutex);
   if (state.stopped) {
-    return false;
+    return fail(std::string(APP_ENDED_TEXT));
   }
   state.queue.push_back(std::move(task));
-  if (state.idle < state.queue.size() && state.threads.size() < state.max_threads) {
-    ++state.running;
-    state.threads.emplace_back([shared = state_] {
+  if (state.idle >= state.queue.size() || state.threads.size() >= state.max_threads) {
+    state.wake.notify_one();
+    return {};
+  }
+  try {
+    state.threads.push_back(state.start_thread([shared = state_] {
       const std::stop_token stop = shared->stop.get_token();
       std::unique_lock worker_lock(shared->mutex);
       for (;;) {
@@ -65,11 +83,16 @@ bool TaskRuntime::spawn(Task task) {
         next = nullptr;  // its captures go before the lock is taken again
         worker_lock.lock();
       }
-    });
-  } else {
-    state.wake.notify_one();
+    }));
+  } catch (const std::system_error& error) {
+    // Queued without a thread, the task could wait for good behind tasks that never return (a
+    // loop, a dialog's answer): it is refused instead, and the process goes on.
+    dropped = std::move(state.queue.back());
+    state.queue.pop_back();
+    return fail(std::string(NO_THREAD_TEXT) + error.what());
   }
-  return true;
+  ++state.running;
+  return {};
 }
 
 void TaskRuntime::stop() {

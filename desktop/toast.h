@@ -24,8 +24,9 @@ class Toast {
 
   // Hands the toast to the desktop's notification service. From a worker the call waits for the
   // service's answer, at most ANSWER_BOUND: no service, a refusal or no answer in time is a
-  // failure text. From the main thread, which never waits on the bus, the toast is only queued
-  // and the call succeeds once it is.
+  // failure text, and so is the application's end, which ends the wait at once. From the main
+  // thread, which never waits on the bus, the toast is handed to a worker and the call succeeds
+  // once it is; a worker that cannot start is the failure.
   Result<void> show() const;
 
   static constexpr std::chrono::seconds ANSWER_BOUND{5};

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format git
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev zlib1g-dev libpng-dev
-  libwebkit2gtk-4.1-dev libgtk-3-dev libdbusmenu-glib-dev libnotify-dev
+  libwebkit2gtk-4.1-dev libgtk-3-dev libdbusmenu-glib-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libxml2-dev
   xvfb xauth dbus python3-gi gir1.2-glib-2.0
   # The end-to-end tests read the page through the accessibility bus, as a screen reader does.

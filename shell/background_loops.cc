@@ -21,8 +21,10 @@ void stream_health_loop(const desktop::AppHandle& app, std::stop_token stop,
 }
 
 bool start_background_loops(const desktop::AppHandle& app) {
-  const bool update = app.spawn([app](std::stop_token stop) { update_check_loop(app, stop); });
-  const bool stream = app.spawn([app](std::stop_token stop) { stream_health_loop(app, stop); });
+  const Result<void> update =
+      app.spawn([app](std::stop_token stop) { update_check_loop(app, stop); });
+  const Result<void> stream =
+      app.spawn([app](std::stop_token stop) { stream_health_loop(app, stop); });
   return update && stream;
 }
 

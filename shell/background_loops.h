@@ -37,7 +37,8 @@ void stream_health_loop(const desktop::AppHandle& app, std::stop_token stop,
                         const StreamHealthOptions& options = StreamHealthOptions{});
 
 // Starts both loops with the production intervals on the application's runtime; the runtime's
-// stop token ends them when the application ends. False when the application has ended already.
+// stop token ends them when the application ends. False when either did not start: the
+// application has ended already, or no thread could be started for it.
 bool start_background_loops(const desktop::AppHandle& app);
 
 }  // namespace murv::shell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -44,12 +45,16 @@ bool invoke_handler(desktop::CommandRequest& request) {
     return false;
   }
   // Nothing waits for the task or limits how many run; a task the runtime drops at the
-  // application's end drops its reply, which answers the call for it.
+  // application's end drops its reply, which answers the call for it. A task that cannot start
+  // leaves the call here, to be rejected with the reason.
   const desktop::AppHandle app = request.app();
-  std::ignore =
-      app.spawn([body = command->body, request = std::move(request)](std::stop_token stop) mutable {
-        answer(request.reply, body(request, stop));
-      });
+  auto call = std::make_shared<desktop::CommandRequest>(std::move(request));
+  const Result<void> started = app.spawn([body = command->body, call](std::stop_token stop) {
+    answer(call->reply, body(*call, stop));
+  });
+  if (!started) {
+    call->reply.reject(started.error());
+  }
   return true;
 }
 

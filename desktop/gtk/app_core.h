@@ -55,9 +55,12 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
   std::map<std::uint64_t, std::function<void()>> on_shutdown;
   std::uint64_t next_shutdown_hook = 1;
 
-  // Any thread: the notification library's set-up, done with the first toast.
-  std::mutex toast_mutex;
-  bool toasts_ready = false;
+  // Any thread: the cancellable of every call to the notification service, cancelled by shutdown
+  // so that no call in flight holds the end.
+  struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+  };
+  std::unique_ptr<GCancellable, Unref> notification_calls{g_cancellable_new()};
 
   // Any thread: the labels of the windows that exist.
   mutable std::mutex labels_mutex;
@@ -74,8 +77,9 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
   // Main thread: runs `script` in every page of the app origin, in call order.
   void run_in_pages(const std::string& script);
   // Main thread: ends everything the application holds, once: first the tray icon, an open
-  // folder dialog and the windows, then the main-thread queue, the runtime (stop requested, its
-  // tasks given a moment to return), the notifications, the app origin and the web context.
+  // folder dialog and the windows, then the main-thread queue, the calls to the notification
+  // service, the runtime (stop requested, its tasks given a moment to return), the app origin and
+  // the web context.
   void shutdown();
 };
 

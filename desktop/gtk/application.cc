@@ -5,7 +5,7 @@
 #include "desktop/application.h"
 #include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
-#include "desktop/gtk/toast_library.h"
+#include "desktop/gtk/notification_service.h"
 #include "desktop/gtk/tray_area.h"
 #include "desktop/gtk/web_window.h"
 
@@ -110,10 +110,11 @@ void AppCore::shutdown() {
   // No main-thread work runs any more: threads that wait for some are told so at once, which
   // lets the runtime's tasks see their stop token and return.
   queue->close();
+  // A toast still waiting for the notification service is dropped: its task returns at once.
+  gtk::end_notifications(*this);
   // Waits a moment for the tasks at most: a task that does not watch its token does not hold the
   // exit (site requests end at once when their token is stopped).
   runtime.stop();
-  gtk::end_notifications(*this);
   origin.reset();
   if (web_context != nullptr) {
     g_object_unref(web_context);
@@ -155,6 +156,11 @@ Builder& Builder::launch_at_login(std::vector<std::string> arguments) {
   return *this;
 }
 
+Builder& Builder::thread_starter(ThreadStarter starter) {
+  parts_.thread_starter = std::move(starter);
+  return *this;
+}
+
 Result<Application> Builder::build(config::AppContext context) && {
   // The program's name is its windows' class for the desktop, which finds the desktop entry
   // (StartupWMClass) and its icon by it.
@@ -183,6 +189,9 @@ Result<Application> Builder::build(config::AppContext context) && {
   }
   if (core->parts.toast_app_name.empty()) {
     core->parts.toast_app_name = core->context.product_name;
+  }
+  if (core->parts.thread_starter) {
+    core->runtime.set_thread_starter(core->parts.thread_starter);
   }
   Application application(core);
   core->origin =

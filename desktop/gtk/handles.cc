@@ -82,7 +82,7 @@ Result<void> AppHandle::open_url(std::string_view url) const {
   return std::move(*opened);
 }
 
-bool AppHandle::spawn(Task task) const {
+Result<void> AppHandle::spawn(Task task) const {
   return core_->runtime.spawn(std::move(task));
 }
 

@@ -44,7 +44,7 @@ TrayItem::~TrayItem() {
     g_bus_unown_name(name_owner_);
   }
   if (menu_server_ != nullptr) {
-    dbusmenu_server_set_root(menu_server_, nullptr);
+    // Letting the server go takes its object off the bus and releases the menu with its items.
     g_object_unref(menu_server_);
   }
   if (connection_ != nullptr) {

@@ -73,12 +73,14 @@ class ScriptedCommands {
       }
     }
     desktop::AppHandle app = request.app();
-    return app.spawn([answer = std::move(answer),
-                      reply = std::move(request.reply)](std::stop_token stop) mutable {
-      if (desktop::sleep_for(stop, answer.delay)) {
-        settle(reply, answer);
-      }
-    });
+    return app
+        .spawn([answer = std::move(answer),
+                reply = std::move(request.reply)](std::stop_token stop) mutable {
+          if (desktop::sleep_for(stop, answer.delay)) {
+            settle(reply, answer);
+          }
+        })
+        .has_value();
   }
 
   // Answers the oldest held call of `name`; false when none is held.

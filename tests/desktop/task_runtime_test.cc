@@ -8,7 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <system_error>
 #include <thread>
+
+#include "desktop/framework_texts.h"
 
 namespace murv::desktop {
 namespace {
@@ -90,6 +94,32 @@ TEST(TaskRuntime, DroppedTasksReleaseTheirCaptures) {
     runtime.stop();
   }
   EXPECT_EQ(capture.use_count(), 1);
+}
+
+// A system at its thread limit refuses the thread: the spawn fails with the reason, the task is
+// dropped with its captures, and the next task runs once a thread can start again.
+TEST(TaskRuntime, AThreadThatCannotStartFailsTheSpawnAndTheRuntimeGoesOn) {
+  TaskRuntime runtime(4);
+  std::atomic<bool> refuse = true;
+  runtime.set_thread_starter([&refuse](std::function<void()> body) {
+    if (refuse) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    return std::jthread(std::move(body));
+  });
+  auto capture = std::make_shared<int>(1);
+  const Result<void> refused = runtime.spawn([capture](std::stop_token) {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(),
+            std::string(NO_THREAD_TEXT) +
+                std::make_error_code(std::errc::resource_unavailable_try_again).message());
+  EXPECT_EQ(capture.use_count(), 1);
+
+  refuse = false;
+  std::promise<void> ran;
+  ASSERT_TRUE(runtime.spawn([&ran](std::stop_token) { ran.set_value(); }));
+  EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  runtime.stop();
 }
 
 TEST(SleepFor, SleepsTheWholeTimeWithoutAStopRequest) {

@@ -82,6 +82,9 @@ class ShellAppTest : public TempDirTest {
     TestApp app;
     shell::register_state(app.builder, load_settings().lastNotified);
     app.builder.invoke_handler(shell::invoke_handler);
+    if (thread_starter_) {
+      app.builder.thread_starter(thread_starter_);
+    }
     app.builder.url_opener([this](const std::string& url) -> Result<void> {
       std::lock_guard lock(opened_mutex_);
       opened_.push_back(url);
@@ -134,6 +137,8 @@ class ShellAppTest : public TempDirTest {
   WineMachine machine_{temp_.path()};
   LoopbackSite site_;
   std::optional<std::string> opener_failure_;
+  // How the application's runtime starts its threads, when the test says.
+  desktop::ThreadStarter thread_starter_;
 
  private:
   std::mutex opened_mutex_;

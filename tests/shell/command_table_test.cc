@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "desktop/command.h"
+#include "desktop/framework_texts.h"
+#include "desktop/toast.h"
 #include "tests/shell/command_app.h"
 
 namespace murv::shell {
@@ -102,6 +107,35 @@ TEST_F(Dispatch, ExtraKeysBesideABooleanAreAcceptedAndTheOtherCommandsIgnoreThei
                 EXPECT_EQ(call(driver, "open_cabinet", payload), test::resolved(nullptr))
                     << payload;
               }
+            }),
+            0);
+}
+
+// A system at its thread limit: a command's call is rejected with the reason, a toast is dropped,
+// and the application goes on, answering again once threads can start.
+TEST_F(Dispatch, WithoutAThreadTheCallIsRejectedWithTheReasonAndTheApplicationGoesOn) {
+  std::atomic<bool> refuse = true;
+  thread_starter_ = [&refuse](std::function<void()> body) {
+    if (refuse) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    return std::jthread(std::move(body));
+  };
+  const std::string reason =
+      std::string(desktop::NO_THREAD_TEXT) +
+      std::make_error_code(std::errc::resource_unavailable_try_again).message();
+  EXPECT_EQ(run_app([&](AppDriver& driver) {
+              EXPECT_EQ(call(driver, "get_status"), test::rejected(reason));
+              const desktop::AppHandle app = driver.app();
+              const Result<Result<void>> shown = app.run_on_main([&app] {
+                desktop::Toast toast(app);
+                toast.title("Murv").body("body");
+                return toast.show();
+              });
+              ASSERT_TRUE(shown);
+              EXPECT_EQ(*shown ? "" : shown->error(), reason);
+              refuse = false;
+              EXPECT_EQ(call(driver, "get_status").at(0), "resolved");
             }),
             0);
 }

@@ -20,6 +20,7 @@
 #include "shell/app_run.h"
 #include "shell/tray_icon.h"
 #include "tests/desktop/app_driver.h"
+#include "tests/desktop/notification_probe.h"
 #include "tests/desktop/tray_probe.h"
 #include "tests/shell/accessible_page.h"
 #include "tests/shell/app_process.h"
@@ -85,6 +86,18 @@ class Executable : public test::TempDirTest {
     return test::wait_for([] { return !test::registered_items().empty(); });
   }
 
+  // Chooses "Вийти" in the menu of the one tray icon, as the panel does on a click.
+  static void quit_from_the_menu() {
+    const std::vector<std::string> items = test::registered_items();
+    ASSERT_EQ(items.size(), 1U);
+    Result<std::vector<test::MenuEntry>> menu = test::item_menu(items.front());
+    ASSERT_TRUE(menu) << menu.error();
+    const auto quit =
+        std::ranges::find(*menu, std::string(MENU_QUIT_TEXT), &test::MenuEntry::label);
+    ASSERT_NE(quit, menu->end());
+    ASSERT_TRUE(test::click_menu_entry(items.front(), quit->id));
+  }
+
   [[nodiscard]] std::string stderr_text() const {
     return read_utf8_file(temp_ / "stderr.txt", SMALL_FILE_LIMIT).value_or("");
   }
@@ -128,14 +141,40 @@ TEST_F(Executable, InTrayModeACloseRequestHidesTheWindowAndQuitFromTheMenuEndsIt
   EXPECT_FALSE(app->wait_for_exit(std::chrono::seconds(1)).has_value());
   EXPECT_TRUE(app->running());
 
-  const std::vector<std::string> items = test::registered_items();
-  ASSERT_EQ(items.size(), 1U);
-  Result<std::vector<test::MenuEntry>> menu = test::item_menu(items.front());
-  ASSERT_TRUE(menu) << menu.error();
-  const auto quit = std::ranges::find(*menu, std::string(MENU_QUIT_TEXT), &test::MenuEntry::label);
-  ASSERT_NE(quit, menu->end());
-  ASSERT_TRUE(test::click_menu_entry(items.front(), quit->id));
+  quit_from_the_menu();
   EXPECT_EQ(app->wait_for_exit(EXIT_BOUND), 0);
+}
+
+// A notification service that takes the toasts and never answers holds nothing: quitting from the
+// menu ends the process at once, with the toast of the pending mod in flight, or with the stream
+// alarm's toast beside it.
+TEST_F(Executable, QuitEndsItAtOnceWhileToastsWaitForAServiceThatNeverAnswers) {
+  struct Case {
+    const char* name;
+    bool alarm;
+    std::size_t toasts;
+  };
+  const Case cases[] = {{"one toast", false, 1}, {"two toasts", true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Anew each time, so that the release pair is toasted again.
+    store(false, true);
+    site_.on(test::STREAM_PATH,
+             test::json_reply(std::string(R"({"alarm":)") + (c.alarm ? "true" : "false") +
+                              R"(,"onAir":1,"widgets":[]})"));
+    notifications_.reset();
+    Result<test::BusService> silent = test::BusService::start(
+        "fake_notification_server.py", "org.freedesktop.Notifications", {"silent"});
+    ASSERT_TRUE(silent) << silent.error();
+    notifications_.emplace(std::move(*silent));
+    // Started at login, the window stays hidden: the game's missing mod is toasted.
+    const auto app = start({"--autostart"});
+    ASSERT_TRUE(wait_for_tray_item());
+    EXPECT_TRUE(test::wait_for([&] { return test::notification_records().size() == c.toasts; }))
+        << test::notification_records().dump();
+    quit_from_the_menu();
+    EXPECT_EQ(app->wait_for_exit(std::chrono::seconds(1)), 0);
+  }
 }
 
 TEST_F(Executable, StartedAtLoginTheWindowIsNeverShown) {

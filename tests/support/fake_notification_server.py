@@ -2,9 +2,10 @@
 """A notification server for the toast tests, on the session bus.
 
 It records every notification (app name, summary, body, hints) and hands the records to the tests
-through the extra interface org.murv.test.NotificationLog as one JSON text. Its mode is its one
+through the extra interface org.murv.test.NotificationLog as one JSON text. Its mode is its first
 argument: "record" answers every notification, "fail" refuses each with a D-Bus error, "silent"
-never answers.
+never answers. A second argument "--capabilities=a,b" replaces the capabilities that it lists
+("body" and "sound"); "--capabilities=" lists none.
 """
 
 import json
@@ -15,6 +16,7 @@ from gi.repository import Gio, GLib
 
 SERVER_NAME = "org.freedesktop.Notifications"
 SERVER_PATH = "/org/freedesktop/Notifications"
+CAPABILITIES_OPTION = "--capabilities="
 
 INTROSPECTION = """
 <node>
@@ -43,8 +45,9 @@ INTROSPECTION = """
 
 
 class Server:
-    def __init__(self, connection, mode):
+    def __init__(self, connection, mode, capabilities):
         self.mode = mode
+        self.capabilities = capabilities
         self.records = []
         self.unanswered = []  # kept so that the silent mode's calls stay open
         node = Gio.DBusNodeInfo.new_for_xml(INTROSPECTION)
@@ -67,7 +70,7 @@ class Server:
         if method == "Notify":
             self.notify(parameters, invocation)
         elif method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["body", "sound"],)))
+            invocation.return_value(GLib.Variant("(as)", (self.capabilities,)))
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("fake", "murv-tests", "1", "1.2")))
         elif method == "CloseNotification":
@@ -80,9 +83,14 @@ class Server:
 
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else "record"
+    capabilities = ["body", "sound"]
+    for argument in sys.argv[2:]:
+        if argument.startswith(CAPABILITIES_OPTION):
+            listed = argument[len(CAPABILITIES_OPTION):]
+            capabilities = listed.split(",") if listed else []
     loop = GLib.MainLoop()
     connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    server = Server(connection, mode)
+    server = Server(connection, mode, capabilities)
     Gio.bus_own_name_on_connection(connection, SERVER_NAME, Gio.BusNameOwnerFlags.DO_NOT_QUEUE,
                                    None, lambda _c, _n: loop.quit())
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)

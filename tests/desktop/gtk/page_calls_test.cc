@@ -80,8 +80,9 @@ class TestCommands {
       return true;
     }
     AppHandle app = request.app();
-    return app.spawn(
-        [this, request = std::move(request)](std::stop_token) mutable { run(request); });
+    return app
+        .spawn([this, request = std::move(request)](std::stop_token) mutable { run(request); })
+        .has_value();
   }
 
   [[nodiscard]] int off_main_dispatches() const { return off_main_dispatches_; }

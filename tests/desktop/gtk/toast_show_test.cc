@@ -1,8 +1,10 @@
-// Toasts through libnotify to a fake notification server on the test's session bus.
+// Toasts over the test's session bus to a fake notification server.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +48,33 @@ TEST(Toast, ReachesTheServerWithTitleBodyAppNameAndSoundHints) {
   });
 }
 
+// A service that reads bodies as markup gets the body's text escaped, so that the names of the
+// site's widgets show as they are; any other service gets the text as it stands.
+TEST(Toast, BodyIsEscapedExactlyForAServiceThatReadsMarkup) {
+  struct Case {
+    const char* capabilities;
+    const char* received;
+  };
+  const Case cases[] = {
+      {"--capabilities=body,body-markup,sound", "«Q&amp;A» &lt;Cam&gt; в ефірі"},
+      {"--capabilities=body,sound", "«Q&A» <Cam> в ефірі"},
+      {"--capabilities=", "«Q&A» <Cam> в ефірі"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capabilities);
+    Result<test::BusService> server =
+        test::BusService::start(FAKE_SERVER, SERVER_NAME, {"record", c.capabilities});
+    ASSERT_TRUE(server) << server.error();
+    test::TestApp().run([&](AppDriver& driver) {
+      const Result<void> shown = silent_toast(driver.app(), "«Q&A» <Cam> в ефірі").show();
+      ASSERT_TRUE(shown) << shown.error();
+      const nlohmann::json records = test::notification_records();
+      ASSERT_EQ(records.size(), 1u) << records.dump();
+      EXPECT_EQ(records[0]["body"], std::string(c.received));
+    });
+  }
+}
+
 // Each way in which a toast cannot be shown gives a failure text, and the call returns: no
 // server, a server that refuses, a server that never answers.
 TEST(Toast, FailsWithATextWhenNoServerShowsIt) {
@@ -68,6 +97,32 @@ TEST(Toast, FailsWithATextWhenNoServerShowsIt) {
       }
     });
   }
+}
+
+// A service that takes toasts and never answers holds nothing at the application's end: the
+// toasts in flight are dropped, and a worker that waits for one is answered at once.
+TEST(Toast, ToastsInFlightDoNotHoldTheApplicationsEnd) {
+  Result<test::BusService> server = test::BusService::start(FAKE_SERVER, SERVER_NAME, {"silent"});
+  ASSERT_TRUE(server) << server.error();
+  auto worker_shown = std::make_shared<std::promise<Result<void>>>();
+  std::future<Result<void>> worker = worker_shown->get_future();
+  std::chrono::steady_clock::time_point exit_asked;
+  const int code = test::TestApp().run([&](AppDriver& driver) {
+    const AppHandle app = driver.app();
+    ASSERT_TRUE(app.spawn([app, worker_shown](std::stop_token) {
+      worker_shown->set_value(silent_toast(app, "from a worker").show());
+    }));
+    const Result<Result<void>> queued =
+        app.run_on_main([&app] { return silent_toast(app, "from the main thread").show(); });
+    ASSERT_TRUE(queued && *queued);
+    EXPECT_TRUE(test::wait_for([] { return test::notification_records().size() == 2; }));
+    exit_asked = std::chrono::steady_clock::now();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - exit_asked, std::chrono::seconds(1));
+  ASSERT_EQ(worker.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  const Result<void> shown = worker.get();
+  EXPECT_EQ(shown ? "" : shown.error(), APP_ENDED);
 }
 
 }  // namespace

@@ -199,7 +199,14 @@ TEST(TrayIcon, WithoutAWatcherAGtkStatusIconStandsInUntilOneAppears) {
   });
 }
 
+// The menu's library says nothing while the icon goes: a complaint there is a call made wrongly.
 TEST(TrayIcon, RemovingTakesItsNameAndObjectsOffTheBus) {
+  const guint handler = g_log_set_handler(
+      "LIBDBUSMENU-GLIB", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL),
+      [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+        ADD_FAILURE() << "libdbusmenu: " << message;
+      },
+      nullptr);
   WatchedIcon().run([](AppDriver&, TrayIcon& icon, const std::string& item) {
     icon.remove();
     EXPECT_TRUE(wait_for_items(0));
@@ -207,6 +214,7 @@ TEST(TrayIcon, RemovingTakesItsNameAndObjectsOffTheBus) {
     const Result<void> gone = icon.set_tooltip("x");
     EXPECT_EQ(gone ? "" : gone.error(), TrayIcon::TRAY_ICON_GONE);
   });
+  g_log_remove_handler("LIBDBUSMENU-GLIB", handler);
 }
 
 // The application's state holds the icon, as the shell keeps its one icon in a managed cell.
