@@ -23,13 +23,13 @@ class Toast {
   [[nodiscard]] const std::string& sound() const { return sound_; }
 
   // Hands the toast to the desktop's notification service. From a worker the call waits for the
-  // service's answer, at most ANSWER_BOUND: no service, a refusal or no answer in time is a
+  // service's answer, at most `bound`: no service, a refusal or no answer in time is a
   // failure text, and so is the application's end, which ends the wait at once. From the main
   // thread, which never waits on the bus, the toast is handed to a worker and the call succeeds
   // once it is; a worker that cannot start is the failure.
-  Result<void> show() const;
+  Result<void> show(std::chrono::milliseconds bound = ANSWER_BOUND) const;
 
-  static constexpr std::chrono::seconds ANSWER_BOUND{5};
+  static constexpr std::chrono::milliseconds ANSWER_BOUND{5000};
 
  private:
   AppHandle app_;

@@ -86,7 +86,7 @@ std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& a
   // Only the step whose swap started the new executable tells of it and asks to exit; a step
   // that comes later finds both done.
   if (*swapped == SwapOutcome::Started) {
-    toast_if_hidden(app, app_updating_toast_text(updater.version), false);
+    toast_if_hidden(app, app_updating_toast_text(updater.version), false, HAND_OVER_TOAST_BOUND);
     // The run loop ends once it acts on the request; this refresh still finishes its steps.
     app.exit(0);
   }

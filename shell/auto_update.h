@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -29,12 +30,17 @@ inline constexpr std::string_view NO_UPDATER_TEXT = "Апку на сайті щ
 void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
                          const RefreshLimits& limits, Status& status, std::stop_token stop = {});
 
+// An application that has started its new executable ends right after its toast: the
+// notification service gets this long to take the toast, so that one that never answers does not
+// keep the old process beside the new one.
+inline constexpr std::chrono::milliseconds HAND_OVER_TOAST_BOUND{250};
+
 // With `needsAppUpdate`: downloads the site's executable, swaps it in and starts it (hidden when
-// the window is not shown at that moment), toasts while the window is hidden and asks the
-// application to exit with code 0. A failure becomes the record's `error`. Gives the swap's
-// outcome once the application hands over to its new executable, none when it does not: Started
-// when this step started it, toasted and asked to exit; StartedEarlier when an overlapping
-// refresh or command had, and this step announced nothing.
+// the window is not shown at that moment), toasts while the window is hidden (waiting at most
+// HAND_OVER_TOAST_BOUND for the service) and asks the application to exit with code 0. A failure
+// becomes the record's `error`. Gives the swap's outcome once the application hands over to its new
+// executable, none when it does not: Started when this step started it, toasted and asked to exit;
+// StartedEarlier when an overlapping refresh or command had, and this step announced nothing.
 std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& app,
                                                      const RefreshLimits& limits, Status& status,
                                                      std::stop_token stop = {});

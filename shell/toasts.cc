@@ -18,13 +18,14 @@ desktop::Toast toast_sound(desktop::Toast toast) {
   return toast;
 }
 
-void toast_if_hidden(const desktop::AppHandle& app, std::string_view body, bool bell) {
+void toast_if_hidden(const desktop::AppHandle& app, std::string_view body, bool bell,
+                     std::chrono::milliseconds answer_bound) {
   if (is_main_window_visible(app)) {
     return;
   }
   desktop::Toast toast = toast_title(desktop::Toast(app));
   toast.body(std::string(body));
-  (void)toast_sound(std::move(toast)).show();
+  (void)toast_sound(std::move(toast)).show(answer_bound);
   if (bell) {
     (void)play_bell(app);
   }

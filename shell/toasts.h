@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 #include "desktop/app_handle.h"
@@ -18,7 +19,9 @@ inline constexpr std::string_view TOAST_SOUND = "silent";
 [[nodiscard]] desktop::Toast toast_sound(desktop::Toast toast);
 
 // While the window `main` is not shown: a toast with `body` and, when `bell` is set, the page's
-// bell. Failures are dropped. Worker.
-void toast_if_hidden(const desktop::AppHandle& app, std::string_view body, bool bell);
+// bell. The notification service's answer is awaited at most `answer_bound`. Failures are
+// dropped. Worker.
+void toast_if_hidden(const desktop::AppHandle& app, std::string_view body, bool bell,
+                     std::chrono::milliseconds answer_bound = desktop::Toast::ANSWER_BOUND);
 
 }  // namespace murv::shell

@@ -22,12 +22,12 @@ struct Exchange {
   GDBusConnection* bus;
   GCancellable* cancellable;
   Clock::time_point deadline;
-  std::chrono::seconds bound;
+  std::chrono::milliseconds bound;
 };
 
-std::string failure_text(const GError* error, std::chrono::seconds bound) {
+std::string failure_text(const GError* error, std::chrono::milliseconds bound) {
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-    return std::string(TOAST_UNANSWERED_TEXT) + std::to_string(bound.count()) + " seconds";
+    return std::string(TOAST_UNANSWERED_TEXT) + std::to_string(bound.count()) + " ms";
   }
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
     return std::string(APP_ENDED_TEXT);
@@ -94,7 +94,7 @@ Result<void> notify(const Exchange& exchange, const std::string& app_name, const
 }  // namespace
 
 Result<void> send_notification(AppCore& core, const std::string& title, const std::string& body,
-                               const std::string& sound, std::chrono::seconds bound) {
+                               const std::string& sound, std::chrono::milliseconds bound) {
   GCancellable* cancellable = core.notification_calls.get();
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);

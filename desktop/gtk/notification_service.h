@@ -18,7 +18,7 @@ namespace murv::desktop::gtk {
 // any other. Blocks; not for the main thread.
 [[nodiscard]] Result<void> send_notification(AppCore& core, const std::string& title,
                                              const std::string& body, const std::string& sound,
-                                             std::chrono::seconds bound);
+                                             std::chrono::milliseconds bound);
 
 // Ends the calls to the service in flight at once, and refuses later ones: the application's end
 // waits for no answer, and a toast still in flight is dropped. Any thread; waits for nothing.

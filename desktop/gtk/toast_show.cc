@@ -6,15 +6,15 @@
 
 namespace murv::desktop {
 
-Result<void> Toast::show() const {
+Result<void> Toast::show(std::chrono::milliseconds bound) const {
   if (!app_.is_main_thread()) {
-    return gtk::send_notification(*app_.core(), title_, body_, sound_, ANSWER_BOUND);
+    return gtk::send_notification(*app_.core(), title_, body_, sound_, bound);
   }
   // The main thread never waits on the bus: a worker of the runtime hands the toast over, and its
   // outcome is dropped.
   return app_.spawn(
-      [core = app_.core(), title = title_, body = body_, sound = sound_](std::stop_token) {
-        std::ignore = gtk::send_notification(*core, title, body, sound, ANSWER_BOUND);
+      [core = app_.core(), title = title_, body = body_, sound = sound_, bound](std::stop_token) {
+        std::ignore = gtk::send_notification(*core, title, body, sound, bound);
       });
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <thread>
@@ -278,8 +279,9 @@ TEST_F(AutoUpdate, OverlappingSelfUpdatesStartAndAnnounceOnce) {
   EXPECT_EQ(test::read_all(update_files(exe_).old_file), "the running version");
 }
 
-// The hand-over while the notification service takes the toast and never answers: once the
-// refresh has asked to exit, the old application ends at once, its toast sent but unanswered.
+// The hand-over while the notification service takes the toast and never answers: the old
+// application ends within a second of starting its new executable, its toast sent but
+// unanswered.
 TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers) {
   notifications_.reset();
   Result<test::BusService> silent =
@@ -288,16 +290,17 @@ TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers)
   notifications_.emplace(std::move(*silent));
   offer_builtin_mod(offer_executable("0.3.2"));
   install_game(auto_update_on());
-  std::chrono::steady_clock::time_point ended;
   const int code = run([&](AppDriver& driver) {
     hide_window(driver);
     EXPECT_TRUE(refresh(driver).needsAppUpdate);
     EXPECT_EQ(started_arguments(), std::vector<std::string>{"--autostart"});
     EXPECT_TRUE(wait_for_end(driver));
-    ended = std::chrono::steady_clock::now();
   });
   EXPECT_EQ(code, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - ended, 1s);
+  // The started executable's record is written as it starts.
+  EXPECT_LT(std::filesystem::file_time_type::clock::now() -
+                std::filesystem::last_write_time(started_record()),
+            1s);
   EXPECT_EQ(test::toast_bodies(),
             std::vector<std::string>{"Апка оновлюється до 0.3.2, зачекайте кілька секунд"});
 }
