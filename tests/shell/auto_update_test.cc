@@ -284,8 +284,7 @@ TEST_F(AutoUpdate, OverlappingSelfUpdatesStartAndAnnounceOnce) {
 // unanswered.
 TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers) {
   notifications_.reset();
-  Result<test::BusService> silent =
-      test::BusService::start(test::FAKE_NOTIFICATION_SERVER, test::NOTIFICATIONS_NAME, {"silent"});
+  Result<test::BusService> silent = test::start_notification_server({"silent"});
   ASSERT_TRUE(silent) << silent.error();
   notifications_.emplace(std::move(*silent));
   offer_builtin_mod(offer_executable("0.3.2"));

@@ -46,8 +46,7 @@ class Executable : public test::TempDirTest {
         test::BusService::start(test::FAKE_WATCHER, test::WATCHER_NAME);
     ASSERT_TRUE(watcher) << watcher.error();
     watcher_.emplace(std::move(*watcher));
-    Result<test::BusService> notifications = test::BusService::start(
-        "fake_notification_server.py", "org.freedesktop.Notifications", {"record"});
+    Result<test::BusService> notifications = test::start_notification_server();
     ASSERT_TRUE(notifications) << notifications.error();
     notifications_.emplace(std::move(*notifications));
   }
@@ -163,8 +162,7 @@ TEST_F(Executable, QuitEndsItAtOnceWhileToastsWaitForAServiceThatNeverAnswers) {
              test::json_reply(std::string(R"({"alarm":)") + (c.alarm ? "true" : "false") +
                               R"(,"onAir":1,"widgets":[]})"));
     notifications_.reset();
-    Result<test::BusService> silent = test::BusService::start(
-        "fake_notification_server.py", "org.freedesktop.Notifications", {"silent"});
+    Result<test::BusService> silent = test::start_notification_server({"silent"});
     ASSERT_TRUE(silent) << silent.error();
     notifications_.emplace(std::move(*silent));
     // Started at login, the window stays hidden: the game's missing mod is toasted.

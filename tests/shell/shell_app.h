@@ -95,8 +95,7 @@ class ShellApp : public TempDirTest {
   }
 
   void SetUp() override {
-    Result<BusService> server =
-        BusService::start(FAKE_NOTIFICATION_SERVER, NOTIFICATIONS_NAME, {"record"});
+    Result<BusService> server = start_notification_server();
     ASSERT_TRUE(server) << server.error();
     notifications_.emplace(std::move(*server));
     Result<BusService> watcher = BusService::start(FAKE_WATCHER, WATCHER_NAME);

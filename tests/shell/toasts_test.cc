@@ -24,8 +24,7 @@ std::size_t recorded_count() {
 }
 
 TEST(ToastIfHidden, ToastsAndRingsOnlyWhileTheWindowIsHidden) {
-  Result<test::BusService> server =
-      test::BusService::start("fake_notification_server.py", "org.freedesktop.Notifications");
+  Result<test::BusService> server = test::start_notification_server();
   ASSERT_TRUE(server) << server.error();
   test::TestApp app;
   register_facilities(app.builder);

@@ -21,9 +21,6 @@ namespace {
 
 using test::AppDriver;
 
-constexpr const char* FAKE_SERVER = test::FAKE_NOTIFICATION_SERVER;
-constexpr const char* SERVER_NAME = test::NOTIFICATIONS_NAME;
-
 Toast silent_toast(const AppHandle& app, const std::string& body) {
   Toast toast(app);
   toast.title("Murv").body(body).sound("silent");
@@ -31,7 +28,7 @@ Toast silent_toast(const AppHandle& app, const std::string& body) {
 }
 
 TEST(Toast, ReachesTheServerWithTitleBodyAppNameAndSoundHints) {
-  Result<test::BusService> server = test::BusService::start(FAKE_SERVER, SERVER_NAME, {"record"});
+  Result<test::BusService> server = test::start_notification_server({"record"});
   ASSERT_TRUE(server) << server.error();
   test::TestApp app;
   app.builder.toast_app_name("Murv");
@@ -62,8 +59,7 @@ TEST(Toast, BodyIsEscapedExactlyForAServiceThatReadsMarkup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.capabilities);
-    Result<test::BusService> server =
-        test::BusService::start(FAKE_SERVER, SERVER_NAME, {"record", c.capabilities});
+    Result<test::BusService> server = test::start_notification_server({"record", c.capabilities});
     ASSERT_TRUE(server) << server.error();
     test::TestApp().run([&](AppDriver& driver) {
       const Result<void> shown = silent_toast(driver.app(), "«Q&A» <Cam> в ефірі").show();
@@ -82,7 +78,7 @@ TEST(Toast, FailsWithATextWhenNoServerShowsIt) {
     SCOPED_TRACE(std::string("server mode: ") + (*mode != '\0' ? mode : "no server"));
     std::optional<test::BusService> server;
     if (*mode != '\0') {
-      Result<test::BusService> started = test::BusService::start(FAKE_SERVER, SERVER_NAME, {mode});
+      Result<test::BusService> started = test::start_notification_server({mode});
       ASSERT_TRUE(started) << started.error();
       server.emplace(std::move(*started));
     }
@@ -102,7 +98,7 @@ TEST(Toast, FailsWithATextWhenNoServerShowsIt) {
 // A service that takes toasts and never answers holds nothing at the application's end: the
 // toasts in flight are dropped, and a worker that waits for one is answered at once.
 TEST(Toast, ToastsInFlightDoNotHoldTheApplicationsEnd) {
-  Result<test::BusService> server = test::BusService::start(FAKE_SERVER, SERVER_NAME, {"silent"});
+  Result<test::BusService> server = test::start_notification_server({"silent"});
   ASSERT_TRUE(server) << server.error();
   auto worker_shown = std::make_shared<std::promise<Result<void>>>();
   std::future<Result<void>> worker = worker_shown->get_future();
