@@ -5,10 +5,12 @@
 
 namespace murv::test {
 
-// Waits until a file exists, for processes that the test has started and does not wait for. The
-// limit only keeps a broken test from hanging; it is not a measure of speed. The file is read as
-// soon as it exists, so the process must make it appear whole: written to a temporary file in the
-// same folder, then renamed (a shell's redirect creates the file before anything is written).
+// Waits until a file exists and can be opened for reading, for processes that the test has
+// started and does not wait for. The limit only keeps a broken test from hanging; it is not a
+// measure of speed. The file is read as soon as it opens, so the process must make it appear
+// whole: written to a temporary file in the same folder, then renamed (a shell's redirect creates
+// the file before anything is written). On Windows the renaming process may still hold the file
+// for a moment after its new name shows, and an open in that moment fails: hence the open.
 [[nodiscard]] bool wait_for_file(const std::filesystem::path& path,
                                  std::chrono::seconds limit = std::chrono::seconds(60));
 
