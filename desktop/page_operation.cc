@@ -43,10 +43,6 @@ std::string operation_name(const config::Operation& operation) {
   return std::string(operation.facility) + OPERATION_SEPARATOR + std::string(operation.name);
 }
 
-std::span<const config::Operation> offered_operations() {
-  return OFFERED;
-}
-
 bool is_offered(const config::Operation& operation) {
   return std::ranges::find(OFFERED, operation) != std::end(OFFERED);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,10 +27,9 @@ inline constexpr char OPERATION_SEPARATOR = '.';
 // The operation's name as a page invokes it: "<facility>.<operation>".
 [[nodiscard]] std::string operation_name(const config::Operation& operation);
 
-// The operations that this framework carries out for a page. A granted operation outside this
-// list is answered as an unknown command; an operation outside the window's permission set is
-// refused before the list is consulted.
-[[nodiscard]] std::span<const config::Operation> offered_operations();
+// Whether this framework carries out `operation` for a page. A granted operation that it does not
+// carry out is answered as an unknown command; an operation outside the window's permission set
+// is refused before this is asked.
 [[nodiscard]] bool is_offered(const config::Operation& operation);
 
 // The refusal of an operation that the calling window has not been granted.

@@ -35,10 +35,6 @@ void Reply::reject(std::string_view message) {
   settle(false, std::move(text));
 }
 
-void Reply::reject_json(const nlohmann::json& value) {
-  settle(false, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
 void Reply::settle(bool resolved, std::string json_text) {
   if (!sink_) {
     return;

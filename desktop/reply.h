@@ -30,7 +30,6 @@ class Reply {
   void resolve_json(std::string json_text);
   // Rejects with a message text, which the page receives as a string.
   void reject(std::string_view message);
-  void reject_json(const nlohmann::json& value);
 
   // True once an answer has been given (or when the reply was never bound to a call).
   [[nodiscard]] bool settled() const { return !sink_; }

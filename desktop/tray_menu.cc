@@ -11,7 +11,7 @@ Result<TrayMenuItem> TrayMenuItem::create(std::string id, std::string text, bool
     return fail(TRAY_ITEM_WITHOUT_ID_TEXT);
   }
   if (text.empty()) {
-    return fail(std::string(TRAY_ITEM_TEXT) + id + " needs a text");
+    return fail(std::string(TRAY_ITEM_TEXT) + id + std::string(TRAY_ITEM_WITHOUT_TEXT_TEXT));
   }
   return TrayMenuItem(std::move(id), std::move(text), enabled);
 }

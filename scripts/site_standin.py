@@ -12,6 +12,10 @@ With --demo-game FOLDER it also writes a small World of Tanks folder (a Wine pre
 the game root in its Games folder and the mod's configuration with an ingest key) and prints the
 WINEPREFIX under which the application finds it.
 
+The endpoints: GET /api/client-mod/latest, GET /api/client-mod/download,
+GET /api/client-mod/updater/download, POST /api/client-mod/link-status and
+POST /api/client-mod/stream-health; any other request answers 404.
+
 Scenario keys (all optional):
   "offline": true      every connection is closed without an answer
   "latest":            {"version", "sizeLabel", "package": a .wotmod file} or null for 404; without
@@ -192,7 +196,10 @@ def write_demo_game(folder):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="A local stand-in of the Murv site.")
+    # The help is this file's own description, the scenario keys included, as written above.
+    parser = argparse.ArgumentParser(
+        description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter
+    )
     parser.add_argument("scenario", help="the scenario file (JSON)")
     parser.add_argument("--port", type=int, default=8765, help="0 picks a free port")
     parser.add_argument("--demo-game", metavar="FOLDER", help="write a demo game folder there")

@@ -17,6 +17,9 @@
 namespace murv::desktop {
 namespace {
 
+// A bound on the waits for a task, only so that a broken test cannot hang.
+constexpr std::chrono::seconds HANG_BOUND{30};
+
 TEST(TaskRuntime, BusyWorkersNeverHoldBackANewTask) {
   TaskRuntime runtime(8);
   // Four tasks that only finish together: each must have a thread of its own.
@@ -40,18 +43,23 @@ TEST(TaskRuntime, BusyWorkersNeverHoldBackANewTask) {
 TEST(TaskRuntime, StopInterruptsSleepsDropsQueuedTasksAndRefusesNewOnes) {
   TaskRuntime runtime(1);
   std::latch sleeping(1);
-  std::atomic<bool> slept_through = true;
-  std::atomic<bool> queued_ran = false;
-  ASSERT_TRUE(runtime.spawn([&](std::stop_token stop) {
+  // Shared with the tasks: stop() waits for them only a moment, so the sleeper may return after
+  // it (on a busy machine), and its outcome is waited for.
+  auto slept = std::make_shared<std::promise<bool>>();
+  std::future<bool> slept_through = slept->get_future();
+  auto queued_ran = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_TRUE(runtime.spawn([&sleeping, slept](std::stop_token stop) {
     sleeping.count_down();
-    slept_through = sleep_for(stop, std::chrono::hours(1));
+    slept->set_value(sleep_for(stop, std::chrono::hours(1)));
   }));
   // The only thread is busy, so this one waits in the queue.
-  ASSERT_TRUE(runtime.spawn([&](std::stop_token) { queued_ran = true; }));
+  ASSERT_TRUE(runtime.spawn([queued_ran](std::stop_token) { *queued_ran = true; }));
   sleeping.wait();
   runtime.stop();
-  EXPECT_FALSE(slept_through);
-  EXPECT_FALSE(queued_ran);
+  ASSERT_EQ(slept_through.wait_for(HANG_BOUND), std::future_status::ready)
+      << "the sleep went on after the stop";
+  EXPECT_FALSE(slept_through.get());
+  EXPECT_FALSE(*queued_ran);
   EXPECT_FALSE(runtime.spawn([](std::stop_token) {}));
   EXPECT_TRUE(runtime.stop_token().stop_requested());
 }
@@ -70,7 +78,7 @@ TEST(TaskRuntime, StopDoesNotWaitForATaskThatIgnoresItsToken) {
   }));
   running.wait();
   auto stopped = std::async(std::launch::async, [&] { runtime.stop(); });
-  const bool returned = stopped.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const bool returned = stopped.wait_for(HANG_BOUND) == std::future_status::ready;
   EXPECT_TRUE(returned) << "stop() waited for a task that ignores its stop token";
   EXPECT_TRUE(*held);
   task_state->count_down();
@@ -118,7 +126,7 @@ TEST(TaskRuntime, AThreadThatCannotStartFailsTheSpawnAndTheRuntimeGoesOn) {
   refuse = false;
   std::promise<void> ran;
   ASSERT_TRUE(runtime.spawn([&ran](std::stop_token) { ran.set_value(); }));
-  EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(ran.get_future().wait_for(HANG_BOUND), std::future_status::ready);
   runtime.stop();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include <sstream>
 
+#include "desktop/toast.h"
 #include "engine/packages/installed_package.h"
 #include "engine/self_update/update_offer.h"
 #include "tests/shell/shell_app.h"
@@ -164,16 +166,15 @@ TEST_F(AutoUpdate, ReportsTheLastFailingStep) {
 
 TEST_F(AutoUpdate, ReportsAMissingUpdaterBlockAtTheSecondFetchAndKeepsRunning) {
   offer_builtin_mod(offer_executable("0.3.2"));
-  // The check sees the offer; while its link-status request waits, the site withdraws the
+  // The check sees the offer; its link-status reply is held until the site has withdrawn the
   // updater block, so the self-update step's own fetch finds none.
-  test::ScriptedReply slow_link = test::json_reply(R"({"linked":true})");
-  slow_link.stall_before_head = 500ms;
-  site_.on(test::LINK_PATH, slow_link);
+  site_.hold(test::LINK_PATH);
   install_game(auto_update_on());
   run([&](AppDriver& driver) {
     std::thread withdraw([&] {
       EXPECT_TRUE(test::wait_for([&] { return requests_to(test::LINK_PATH) == 1; }));
       offer_builtin_mod();
+      site_.release(test::LINK_PATH);
     });
     const Status status = refresh(driver);
     withdraw.join();
@@ -280,8 +281,9 @@ TEST_F(AutoUpdate, OverlappingSelfUpdatesStartAndAnnounceOnce) {
 }
 
 // The hand-over while the notification service takes the toast and never answers: the old
-// application ends within a second of starting its new executable, its toast sent but
-// unanswered.
+// application ends once its short wait for the toast is over, its toast sent but unanswered. A
+// plain toast's wait would keep it twenty times as long; the bound lies halfway between, far
+// above what the short wait and the end take on a loaded machine.
 TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers) {
   notifications_.reset();
   Result<test::BusService> silent = test::start_notification_server({"silent"});
@@ -289,17 +291,18 @@ TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers)
   notifications_.emplace(std::move(*silent));
   offer_builtin_mod(offer_executable("0.3.2"));
   install_game(auto_update_on());
+  static_assert(desktop::Toast::ANSWER_BOUND >= 20 * HAND_OVER_TOAST_BOUND);
   const int code = run([&](AppDriver& driver) {
     hide_window(driver);
-    EXPECT_TRUE(refresh(driver).needsAppUpdate);
-    EXPECT_EQ(started_arguments(), std::vector<std::string>{"--autostart"});
+    auto refreshed = std::async(std::launch::async, [&driver] { return refresh(driver); });
+    EXPECT_TRUE(test::wait_for([] { return test::toast_bodies().size() == 1; }));
+    const auto toast_taken = std::chrono::steady_clock::now();
     EXPECT_TRUE(wait_for_end(driver));
+    EXPECT_LT(std::chrono::steady_clock::now() - toast_taken, desktop::Toast::ANSWER_BOUND / 2);
+    EXPECT_TRUE(refreshed.get().needsAppUpdate);
+    EXPECT_EQ(started_arguments(), std::vector<std::string>{"--autostart"});
   });
   EXPECT_EQ(code, 0);
-  // The started executable's record is written as it starts.
-  EXPECT_LT(std::filesystem::file_time_type::clock::now() -
-                std::filesystem::last_write_time(started_record()),
-            1s);
   EXPECT_EQ(test::toast_bodies(),
             std::vector<std::string>{"Апка оновлюється до 0.3.2, зачекайте кілька секунд"});
 }
@@ -309,15 +312,18 @@ TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers)
 // new executable once.
 TEST_F(AutoUpdate, OverlappingRefreshesInstallOnceAndSwapOnce) {
   offer_mod("0.3.1", offer_executable("0.3.2"));
-  test::ScriptedReply slow_download;
-  slow_download.body = test::package_of("com.murv.client", "0.3.1");
-  slow_download.content_type = "application/octet-stream";
-  slow_download.stall_in_body = 300ms;  // both refreshes reach the installation meanwhile
-  site_.on(test::DOWNLOAD_PATH, slow_download);
+  // The download is held until both checks are over, so that both refreshes reach the
+  // installation with the update pending.
+  site_.hold(test::DOWNLOAD_PATH);
   install_game(auto_update_on());
   run([&](AppDriver& driver) {
     auto other = std::async(std::launch::async, [&driver] { return refresh(driver); });
-    const Status first = refresh(driver);
+    auto one = std::async(std::launch::async, [&driver] { return refresh(driver); });
+    EXPECT_TRUE(test::wait_for([&] {
+      return requests_to(test::DOWNLOAD_PATH) == 1 && requests_to(test::LINK_PATH) == 2;
+    }));
+    site_.release(test::DOWNLOAD_PATH);
+    const Status first = one.get();
     const Status second = other.get();
     EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 1u);
     EXPECT_EQ(installed_mod_version(GameInfo{game_, test::GAME_VERSION}), "0.3.1");

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <latch>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -115,29 +116,36 @@ TEST(Application, TypedStateIsRegisteredOncePerTypeAndFoundFromAnyThread) {
 }
 
 TEST(Application, ExitStopsLongTasksAndDropsTheOnesNotStarted) {
-  std::atomic<int> started = 0;
-  std::atomic<int> stopped = 0;
-  std::atomic<int> slept_through = 0;
+  // Shared with the tasks, which may return after run() has: it waits for them only a moment.
+  struct Tally {
+    std::atomic<int> started = 0;
+    std::atomic<int> stopped = 0;
+    std::atomic<int> slept_through = 0;
+  };
+  const auto tally = std::make_shared<Tally>();
   test::TestApp test_app;
   Result<Application> app = test_app.build();
   ASSERT_TRUE(app);
   const AppHandle handle = app->handle();
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(handle.spawn([&](std::stop_token stop) {
-      ++started;
+    ASSERT_TRUE(handle.spawn([tally](std::stop_token stop) {
+      ++tally->started;
       if (sleep_for(stop, std::chrono::hours(1))) {
-        ++slept_through;
+        ++tally->slept_through;
       } else {
-        ++stopped;
+        ++tally->stopped;
       }
     }));
   }
   handle.exit(0);
   EXPECT_EQ(app->run(), 0);
-  // Every task that had started saw its stop token; the others never ran.
-  EXPECT_LE(started, 3);
-  EXPECT_EQ(stopped, started);
-  EXPECT_EQ(slept_through, 0);
+  // Every task that had started saw its stop token, well before its hour was over; the others
+  // never ran.
+  EXPECT_TRUE(
+      test::wait_for([&tally] { return tally->stopped + tally->slept_through == tally->started; }));
+  EXPECT_LE(tally->started, 3);
+  EXPECT_EQ(tally->stopped, tally->started);
+  EXPECT_EQ(tally->slept_through, 0);
 }
 
 // An exit request ends the application promptly whatever its tasks do: the windows go first, and
@@ -163,12 +171,14 @@ TEST(Application, ExitDoesNotWaitForATaskThatIgnoresItsStopToken) {
   running.wait();
   // Should run() wait for the task after all, this lets it end so that the test can report.
   std::jthread watchdog([release](std::stop_token stop) {
-    sleep_for(stop, std::chrono::seconds(10));
+    sleep_for(stop, test::WAIT_BOUND);
     release->count_down();
   });
   handle.exit(0);
   EXPECT_EQ(app->run(), 0);
   EXPECT_FALSE(*task_ended) << "run() waited for the task";
+  // The task may see its stop token only after run() has returned: it is not waited for.
+  EXPECT_TRUE(test::wait_for([&windows_at_stop] { return *windows_at_stop != -1; }));
   EXPECT_EQ(*windows_at_stop, 0) << "the window was still there when the task was asked to stop";
   watchdog.request_stop();
 }

@@ -96,8 +96,10 @@ TEST(Toast, FailsWithATextWhenNoServerShowsIt) {
 }
 
 // A service that takes toasts and never answers holds nothing at the application's end: the
-// toasts in flight are dropped, and a worker that waits for one is answered at once.
+// toasts in flight are dropped, and a worker that waits for one is answered at once. Both toasts
+// would wait an hour for the answer, so the bounds below, a hang's, are far below the fault.
 TEST(Toast, ToastsInFlightDoNotHoldTheApplicationsEnd) {
+  constexpr std::chrono::hours ANSWER_WAIT{1};
   Result<test::BusService> server = test::start_notification_server({"silent"});
   ASSERT_TRUE(server) << server.error();
   auto worker_shown = std::make_shared<std::promise<Result<void>>>();
@@ -105,18 +107,19 @@ TEST(Toast, ToastsInFlightDoNotHoldTheApplicationsEnd) {
   std::chrono::steady_clock::time_point exit_asked;
   const int code = test::TestApp().run([&](AppDriver& driver) {
     const AppHandle app = driver.app();
-    ASSERT_TRUE(app.spawn([app, worker_shown](std::stop_token) {
-      worker_shown->set_value(silent_toast(app, "from a worker").show());
+    ASSERT_TRUE(app.spawn([app, worker_shown, ANSWER_WAIT](std::stop_token) {
+      worker_shown->set_value(silent_toast(app, "from a worker").show(ANSWER_WAIT));
     }));
-    const Result<Result<void>> queued =
-        app.run_on_main([&app] { return silent_toast(app, "from the main thread").show(); });
+    const Result<Result<void>> queued = app.run_on_main([&app, ANSWER_WAIT] {
+      return silent_toast(app, "from the main thread").show(ANSWER_WAIT);
+    });
     ASSERT_TRUE(queued && *queued);
     EXPECT_TRUE(test::wait_for([] { return test::notification_records().size() == 2; }));
     exit_asked = std::chrono::steady_clock::now();
   });
   EXPECT_EQ(code, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - exit_asked, std::chrono::seconds(1));
-  ASSERT_EQ(worker.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - exit_asked, test::WAIT_BOUND);
+  ASSERT_EQ(worker.wait_for(test::WAIT_BOUND), std::future_status::ready);
   const Result<void> shown = worker.get();
   EXPECT_EQ(shown ? "" : shown.error(), APP_ENDED);
 }

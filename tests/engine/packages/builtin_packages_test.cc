@@ -19,6 +19,21 @@ std::string_view text_of(std::span<const unsigned char> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The SHA-256 of the stand-in mod package that the build packs from the payload's sources, as
+// sha256sum gives it for the packed file. The same sources always pack to the same bytes, so only
+// a change of those sources changes it (and the packing tool's test then names the new digest).
+constexpr std::string_view STAND_IN_MOD_SHA256 =
+    "c8678fddcb0aa76846826d7f78f87f498161083450851320f3e7293e563d33ca";
+
+// The mod package file that the build was told to build in instead of the stand-in; empty when
+// it packs the stand-in. A build that does not say (the Windows build's tests) is checked against
+// the stand-in.
+#ifdef MURV_MOD_PACKAGE_FILE
+constexpr std::string_view NAMED_MOD_PACKAGE = MURV_MOD_PACKAGE_FILE;
+#else
+constexpr std::string_view NAMED_MOD_PACKAGE = "";
+#endif
+
 TEST(BuiltinPackages, ReadBackAsTheModAndGameface) {
   const Result<PackageMeta> mod = read_package_meta_bytes(BUILTIN_MOD_PACKAGE);
   ASSERT_TRUE(mod) << mod.error();
@@ -52,11 +67,21 @@ TEST(BuiltinPackages, AreWholeStoredArchivesWithTheManifestFirst) {
   }
 }
 
+// The built-in digest is checked against one made apart from the built-in bytes: the stand-in's
+// known digest, or that of the package file that the build named, read from the disk.
+TEST(BuiltinPackages, ModDigestIsThatOfThePackageFileTheBuildTookIn) {
+  std::string expected(STAND_IN_MOD_SHA256);
+  if (!NAMED_MOD_PACKAGE.empty()) {
+    const Result<std::string> named = file_sha256_hex(std::string(NAMED_MOD_PACKAGE));
+    ASSERT_TRUE(named) << named.error();
+    expected = *named;
+  }
+  EXPECT_EQ(BUILTIN_MOD_SHA256.get(), expected) << "package file: " << NAMED_MOD_PACKAGE;
+}
+
 TEST(BuiltinPackages, OnceInitialisedTexts) {
   EXPECT_EQ(BUILTIN_MOD_VERSION.get(), "0.3.0");
   EXPECT_EQ(*BUILTIN_GAMEFACE_VERSION, "1.2.2");
-  EXPECT_EQ(BUILTIN_MOD_SHA256.get(), sha256_hex(BUILTIN_MOD_PACKAGE));
-  EXPECT_EQ(BUILTIN_MOD_SHA256->size(), 64u);
 
   // Every thread sees the one value that the first caller computed.
   std::vector<const std::string*> seen(8);
@@ -94,7 +119,9 @@ TEST_F(PackingTool, PacksTheStandInsReproducibly) {
   const struct {
     const char* id;
     const char* version;
-  } packages[] = {{"com.murv.client", "0.3.0"}, {"net.openwg.gameface", "1.2.2"}};
+    std::string_view sha256;  // empty: not pinned
+  } packages[] = {{"com.murv.client", "0.3.0", STAND_IN_MOD_SHA256},
+                  {"net.openwg.gameface", "1.2.2", ""}};
   for (const auto& package : packages) {
     SCOPED_TRACE(package.id);
     const std::filesystem::path list = std::string(MURV_PAYLOAD_DIR) + "/" + package.id + ".list";
@@ -102,6 +129,10 @@ TEST_F(PackingTool, PacksTheStandInsReproducibly) {
     ASSERT_EQ(pack(temp_ / "second.wotmod", package.id, list), 0);
     const std::string first = test::read_all(temp_ / "first.wotmod");
     EXPECT_EQ(first, test::read_all(temp_ / "second.wotmod"));
+    if (!package.sha256.empty()) {
+      EXPECT_EQ(sha256_hex(first), package.sha256)
+          << "the stand-in's sources have changed: its new digest is the one to pin";
+    }
 
     const Result<PackageMeta> meta = read_package_meta_bytes(test::as_bytes(first));
     ASSERT_TRUE(meta) << meta.error();
