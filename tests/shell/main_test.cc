@@ -272,20 +272,22 @@ TEST_F(Executable, ASitesVersionOfAMegabyteLeavesTheSettingsAndTheTrayAlone) {
   ASSERT_TRUE(wait_for_tray_item());
   const test::AccessiblePage page(app->pid());
   std::optional<test::PageElement> last;
-  const auto retry = [](const test::PageElement& e) { return e.name == "Повторити" && e.enabled; };
+  const auto enabled = [](const test::PageElement& e) { return e.enabled; };
   const auto settings_size = [] { return std::filesystem::file_size(settings_path()); };
 
-  // Twice: the start-up's refreshes, then one more that the page's main button asks for.
+  // Twice: the start-up's refreshes, then one more that the page's main button asks for. The
+  // button is enabled once the page's own call has its status.
   for (const std::size_t requests : {std::size_t{2}, std::size_t{3}}) {
     SCOPED_TRACE(requests);
     EXPECT_TRUE(test::wait_for([&] { return latest_requests() >= requests; }));
-    ASSERT_TRUE(page.wait_for("btn-main", retry, &last)) << (last ? last->name : "no button");
-    const std::optional<test::PageElement> line = page.element("status");
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->text, "Погана відповідь latest: error decoding response body");
+    ASSERT_TRUE(page.wait_for("btn-main", enabled, &last)) << (last ? last->name : "no button");
     EXPECT_LT(settings_size(), 1024U);
     EXPECT_TRUE(load_settings().startInTray);
     EXPECT_EQ(test::registered_items().size(), 1U);
+    EXPECT_TRUE(last->name == "Повторити") << last->name.substr(0, 100);
+    const std::optional<test::PageElement> line = page.element("status");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "Погана відповідь latest: error decoding response body");
     if (requests == 2) {
       ASSERT_TRUE(test::AccessiblePage::click(*last));
     }
@@ -294,12 +296,12 @@ TEST_F(Executable, ASitesVersionOfAMegabyteLeavesTheSettingsAndTheTrayAlone) {
   EXPECT_EQ(app->wait_for_exit(EXIT_BOUND), 0);
 }
 
-// A redirect whose Location holds bytes that are not UTF-8 ends in a failure text that carries
-// them; the page still gets the status, shows the failure and keeps its main button, which checks
-// again once the site has recovered.
+// A redirect to a host of bytes that are not UTF-8 cannot be followed, and its failure text names
+// the target; the page still gets the status, shows the failure and keeps its main button, which
+// checks again once the site has recovered.
 TEST_F(Executable, AFailureTextWithRawBytesStillReachesThePage) {
   install_packages();
-  site_.on(test::LATEST_PATH, test::redirect_reply("\xFF\xFE"));
+  site_.on(test::LATEST_PATH, test::redirect_reply("http://\xFF\xFE/"));
   const auto app = start();
   ASSERT_TRUE(wait_for_window(*app, true));
   ASSERT_TRUE(wait_for_page_status());
