@@ -4,6 +4,14 @@ namespace murv {
 
 namespace {
 
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";
+// The C0 controls that neither a C string nor markup can carry as text: all but tab, line feed
+// and carriage return.
+bool is_unshowable_control(char c) {
+  return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -53,6 +61,37 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 }  // namespace
+
+std::string display_text(std::string_view bytes) {
+  const std::string valid = utf8_lossy(bytes);
+  std::string out;
+  out.reserve(valid.size());
+  for (const char c : valid) {
+    if (is_unshowable_control(c)) {
+      out.append(REPLACEMENT);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string bounded_display_text(std::string_view bytes, std::size_t max_bytes) {
+  // Each byte gives at least one byte of display text, so nothing past the bound and one
+  // character more can reach the result: a megabyte from the site is not made over whole.
+  std::string text = display_text(bytes.substr(0, max_bytes + 4));
+  if (text.size() <= max_bytes) {
+    return text;
+  }
+  std::size_t cut = max_bytes - ELLIPSIS.size();
+  // Back to the first byte of the character that would be split.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  text.resize(cut);
+  text.append(ELLIPSIS);
+  return text;
+}
 
 std::string path_text(const std::filesystem::path& path) {
   return *native_utf8(path.native(), true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,5 +16,14 @@ namespace murv {
 [[nodiscard]] std::string path_text(const std::filesystem::path& path);
 // The path's last component as text, or none when it has none or it is not valid UTF-8.
 [[nodiscard]] std::optional<std::string> file_name_text(const std::filesystem::path& path);
+
+// Text from outside made fit to be shown and handed to a peer: each ill-formed UTF-8 sequence,
+// NUL and every other C0 control character but tab, line feed and carriage return become U+FFFD.
+// What remains is valid UTF-8 that no C string ends early and that markup accepts.
+[[nodiscard]] std::string display_text(std::string_view bytes);
+
+// display_text of the bytes, at most `max_bytes` long: a longer text is cut at a character
+// boundary and ends in "…", the ellipsis counted. `max_bytes` must leave room for the ellipsis.
+[[nodiscard]] std::string bounded_display_text(std::string_view bytes, std::size_t max_bytes);
 
 }  // namespace murv

@@ -16,14 +16,14 @@
 namespace murv::shell {
 
 std::string mod_updated_text(std::string_view version) {
-  return "Мод оновлено до " + std::string(version);
+  return "Мод оновлено до " + isolated(version);
 }
 
 std::string app_updating_toast_text(const std::optional<std::string>& version) {
   if (version) {
     const std::string_view trimmed = trim_unicode(*version);
     if (!trimmed.empty()) {
-      return "Апка оновлюється до " + std::string(trimmed) + ", зачекайте кілька секунд";
+      return "Апка оновлюється до " + isolated(trimmed) + ", зачекайте кілька секунд";
     }
   }
   return app_updating_text();

@@ -17,10 +17,10 @@ namespace murv::shell {
 
 inline constexpr std::string_view NO_UPDATER_TEXT = "Апку на сайті ще не викладено.";
 
-// "Мод оновлено до <version>".
+// "Мод оновлено до <version>", the version isolated as every outside text in a toast.
 [[nodiscard]] std::string mod_updated_text(std::string_view version);
-// "Апка оновлюється до <version>, зачекайте кілька секунд" with the site's version trimmed, or
-// app_updating_text() when the site gave none (or only white space).
+// "Апка оновлюється до <version>, зачекайте кілька секунд" with the site's version trimmed and
+// isolated, or app_updating_text() when the site gave none (or only white space).
 [[nodiscard]] std::string app_updating_toast_text(const std::optional<std::string>& version);
 
 // With `state` "update" and the game not running: installs the pending update into the game

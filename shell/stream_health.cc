@@ -41,6 +41,9 @@ StreamSnapshot stream_snapshot_from(const StreamHealth& health) {
   snapshot.modSilentSec = health.modSilentSec;
   snapshot.modSeenSec = health.modSeenSec;
   for (const StreamHealthWidget& widget : health.widgets) {
+    if (snapshot.widgets.size() == SNAPSHOT_WIDGETS_MAX) {
+      break;
+    }
     if (widget.name) {
       snapshot.widgets.push_back(*widget.name);
     }
@@ -66,7 +69,8 @@ std::string stream_alarm_body(const StreamHealth& health) {
   const std::string silence = silence_text(health.modSilentSec);
   for (const StreamHealthWidget& widget : health.widgets) {
     if (widget.name) {
-      return "«" + *widget.name + "» в ефірі, але мод мовчить " + silence + ". Перевір гру.";
+      return "«" + isolated(*widget.name) + "» в ефірі, але мод мовчить " + silence +
+             ". Перевір гру.";
     }
   }
   return "Віджет в ефірі, але мод мовчить " + silence + ". Перевір гру.";

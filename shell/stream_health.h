@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -22,8 +23,13 @@ inline constexpr std::string_view STREAM_EVENT = "stream";
 inline constexpr std::uint64_t SILENCE_MINUTES_FROM = 90;
 inline constexpr std::uint64_t SILENCE_HOURS_FROM = 3600;
 
+// The most widget names that a snapshot keeps: the page shows them all, and a reply may list as
+// many as its body holds.
+inline constexpr std::size_t SNAPSHOT_WIDGETS_MAX = 32;
+
 // The snapshot of a reply: its alarm, on-air count and the two ages, and the names of the
-// widgets that carry one, in the reply's order (an empty name is kept).
+// widgets that carry one, in the reply's order (an empty name is kept), the first
+// SNAPSHOT_WIDGETS_MAX of them.
 [[nodiscard]] StreamSnapshot stream_snapshot_from(const StreamHealth& health);
 
 // How long the mod has been silent: "давно" when the site does not know, "менше хвилини",

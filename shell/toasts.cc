@@ -3,10 +3,18 @@
 #include <string>
 #include <utility>
 
+#include "base/text.h"
 #include "shell/bell.h"
 #include "shell/main_window.h"
 
 namespace murv::shell {
+
+std::string isolated(std::string_view outside) {
+  if (outside.empty()) {
+    return {};
+  }
+  return "\u2068" + bounded_display_text(outside, TOAST_INSERT_MAX_BYTES) + "\u2069";
+}
 
 desktop::Toast toast_title(desktop::Toast toast) {
   toast.title(std::string(TOAST_TITLE));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "desktop/app_handle.h"
@@ -12,6 +14,16 @@ namespace murv::shell {
 
 inline constexpr std::string_view TOAST_TITLE = "Murv";
 inline constexpr std::string_view TOAST_SOUND = "silent";
+
+// The most of an outside text that a toast body carries, the ellipsis of a cut included.
+inline constexpr std::size_t TOAST_INSERT_MAX_BYTES = 128;
+
+// An outside text (a version, a widget's name: anything from the site or the game folder) as a
+// toast body carries it: fit for display (display_text), at most TOAST_INSERT_MAX_BYTES, and
+// between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE, so that a
+// right-to-left override inside it cannot turn the application's own words after it around. An
+// empty text stays empty.
+[[nodiscard]] std::string isolated(std::string_view outside);
 
 // The setters that every toast passes through: a new toast, then the title, the body, the sound,
 // then shown.

@@ -29,7 +29,7 @@ std::optional<std::string> shown_version(const std::optional<std::string>& versi
 
 std::string line(std::string_view text, const std::optional<std::string>& version) {
   const std::optional<std::string> shown = shown_version(version);
-  return shown ? std::string(text) + " " + *shown : std::string(text);
+  return shown ? std::string(text) + " " + isolated(*shown) : std::string(text);
 }
 
 // Whether the key is new to NotifyGate (and now stored there). A poisoned or missing gate cannot

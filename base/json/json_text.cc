@@ -2,9 +2,12 @@
 
 #include <charconv>
 
-namespace murv::json {
+#include "base/platform/text_encoding.h"
 
-void append_string(std::string& out, std::string_view text) {
+namespace murv::json {
+namespace {
+
+void append_valid_string(std::string& out, std::string_view text) {
   static constexpr char HEX[] = "0123456789abcdef";
   out.push_back('"');
   for (const char c : text) {
@@ -41,6 +44,18 @@ void append_string(std::string& out, std::string_view text) {
     }
   }
   out.push_back('"');
+}
+
+}  // namespace
+
+void append_string(std::string& out, std::string_view text) {
+  // A peer's JSON reader refuses the whole text, and WebKit drops a whole script, for one
+  // ill-formed byte: such bytes go out as U+FFFD.
+  if (is_valid_utf8(text)) {
+    append_valid_string(out, text);
+  } else {
+    append_valid_string(out, utf8_lossy(text));
+  }
 }
 
 void append_unsigned(std::string& out, std::uint64_t value) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
 
@@ -72,20 +73,28 @@ Result<bool> reads_markup(const Exchange& exchange) {
 Result<void> notify(const Exchange& exchange, const std::string& app_name, const std::string& title,
                     const std::string& body, const std::string& sound) {
   const bool markup = MURV_TRY(reads_markup(exchange));
+  // A D-Bus string ends at its first NUL and must be valid UTF-8, and a body in markup may hold
+  // no other C0 control but tab, line feed and carriage return: every string goes out as
+  // display_text, so that no text is cut short or refused.
+  const std::string shown_app = display_text(app_name);
+  const std::string shown_title = display_text(title);
+  const std::string shown_body = display_text(body);
+  const std::string shown_sound = display_text(sound);
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-  if (!sound.empty()) {
+  if (!shown_sound.empty()) {
     // A sound name that the service does not know plays nothing; suppress-sound says so to the
     // services that play a default sound instead.
-    g_variant_builder_add(&hints, "{sv}", "sound-name", g_variant_new_string(sound.c_str()));
+    g_variant_builder_add(&hints, "{sv}", "sound-name", g_variant_new_string(shown_sound.c_str()));
     g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
   }
   // A service that reads markup would take "&", "<" and ">" in a widget's name for markup.
-  gchar* text = markup ? g_markup_escape_text(body.c_str(), -1) : g_strdup(body.c_str());
-  GVariant* arguments = g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0U, "", title.c_str(),
-                                      text, &actions, &hints, -1);
+  gchar* text =
+      markup ? g_markup_escape_text(shown_body.c_str(), -1) : g_strdup(shown_body.c_str());
+  GVariant* arguments = g_variant_new("(susssasa{sv}i)", shown_app.c_str(), 0U, "",
+                                      shown_title.c_str(), text, &actions, &hints, -1);
   g_free(text);
   g_variant_unref(MURV_TRY(call(exchange, "Notify", arguments, G_VARIANT_TYPE("(u)"))));
   return {};

@@ -15,7 +15,9 @@ namespace murv::desktop::gtk {
 // on the session bus) under the application's toast name, and waits for the service's answer, at
 // most `bound` in all: no service, a refusal or no answer in time is a failure text. The body
 // goes escaped to a service that reads bodies as markup (it lists "body-markup"), as it stands to
-// any other. Blocks; not for the main thread.
+// any other. Every string goes as display_text: a NUL, another C0 control but tab, line feed and
+// carriage return, or an ill-formed UTF-8 sequence becomes U+FFFD, so nothing is cut short.
+// Blocks; not for the main thread.
 [[nodiscard]] Result<void> send_notification(AppCore& core, const std::string& title,
                                              const std::string& body, const std::string& sound,
                                              std::chrono::milliseconds bound);

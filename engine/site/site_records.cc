@@ -2,6 +2,7 @@
 
 #include "base/json/record_reader.h"
 #include "base/json/strict_json.h"
+#include "base/text.h"
 
 namespace murv {
 namespace {
@@ -28,10 +29,34 @@ constexpr std::string_view STREAM_HEALTH_FIELDS[] = {"alarm", "onAir", "modSilen
 constexpr RecordShape STREAM_HEALTH_SHAPE{"struct StreamHealth", STREAM_HEALTH_FIELDS,
                                           ArrayForm::MayStopEarly};
 
+Result<std::string> version_text(std::string text) {
+  if (text.size() > VERSION_MAX_BYTES) {
+    return fail("invalid length " + std::to_string(text.size()) +
+                ", expected a version of at most " + std::to_string(VERSION_MAX_BYTES) + " bytes");
+  }
+  return display_text(text);
+}
+
+Result<std::optional<std::string>> optional_version_text(std::optional<std::string> text) {
+  if (!text) {
+    return std::nullopt;
+  }
+  return version_text(std::move(*text));
+}
+
+std::optional<std::string> label_text(const std::optional<std::string>& text,
+                                      std::size_t max_bytes) {
+  if (!text) {
+    return std::nullopt;
+  }
+  return bounded_display_text(*text, max_bytes);
+}
+
 Result<UpdaterInfo> updater_from(const json& value) {
   const Fields f = MURV_TRY(read_record(value, UPDATER_SHAPE));
   UpdaterInfo info;
-  info.version = MURV_TRY(text_optional(f[0], "version"));
+  std::optional<std::string> version = MURV_TRY(text_optional(f[0], "version"));
+  info.version = MURV_TRY(optional_version_text(std::move(version)));
   info.sha256 = MURV_TRY(text_optional(f[1], "sha256"));
   info.size = MURV_TRY(u64_optional(f[2], "size"));
   return info;
@@ -40,10 +65,11 @@ Result<UpdaterInfo> updater_from(const json& value) {
 Result<Latest> latest_from(const json& value) {
   const Fields f = MURV_TRY(read_record(value, LATEST_SHAPE));
   Latest latest;
-  latest.version = MURV_TRY(text_required(f[0], "version"));
+  std::string version = MURV_TRY(text_required(f[0], "version"));
+  latest.version = MURV_TRY(version_text(std::move(version)));
   latest.sha256 = MURV_TRY(text_optional(f[1], "sha256"));
   latest.size = MURV_TRY(u64_required(f[2], "size"));
-  latest.sizeLabel = MURV_TRY(text_optional(f[3], "sizeLabel"));
+  latest.sizeLabel = label_text(MURV_TRY(text_optional(f[3], "sizeLabel")), SIZE_LABEL_MAX_BYTES);
   if (const json* updater = MURV_TRY(record_optional(f[4], "updater"))) {
     latest.updater = MURV_TRY(updater_from(*updater));
   }
@@ -60,7 +86,8 @@ Result<LinkStatus> link_status_from(const json& value) {
 
 Result<StreamHealthWidget> widget_from(const json& value) {
   const Fields f = MURV_TRY(read_record(value, WIDGET_SHAPE));
-  return StreamHealthWidget{MURV_TRY(text_optional(f[0], "name"))};
+  return StreamHealthWidget{
+      label_text(MURV_TRY(text_optional(f[0], "name")), WIDGET_NAME_MAX_BYTES)};
 }
 
 Result<StreamHealth> stream_health_from(const json& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,17 @@
 // nesting. A failure carries the JSON reader's detail, which never reaches a message: callers
 // report every bad reply as the client's "error decoding response body". Each field's name is its
 // JSON key.
+//
+// The texts are bounded and made fit for display as they are read (display_text: no NUL, no
+// other C0 control but tab, line feed and carriage return), because they go on into the status,
+// the page, the toasts and the settings' lastNotified. A version is a few characters: one longer
+// than its bound is no version, and makes the reply bad. A display text longer than its bound is
+// cut at a character boundary, ending in "…", and the reply stands.
 namespace murv {
+
+inline constexpr std::size_t VERSION_MAX_BYTES = 128;
+inline constexpr std::size_t SIZE_LABEL_MAX_BYTES = 64;
+inline constexpr std::size_t WIDGET_NAME_MAX_BYTES = 128;
 
 // The site's offer of a new updater executable. Every field is absent when missing or null.
 struct UpdaterInfo {

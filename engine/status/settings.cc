@@ -34,6 +34,17 @@ std::error_code check_writable(const fs::path& path) {
   return {};
 }
 
+// Whether a load reads `text` back as `settings`: within the load's bound, and the same record
+// (a text that is not valid UTF-8 is written with U+FFFD in its place, and so reads back
+// otherwise).
+bool reads_back(std::string_view text, const Settings& settings) {
+  if (text.size() > SMALL_FILE_LIMIT) {
+    return false;
+  }
+  const Result<Settings> read = parse_settings_record(text);
+  return read && *read == settings;
+}
+
 std::span<const unsigned char> bytes_of(std::string_view text) {
   return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
@@ -100,6 +111,10 @@ Settings load_settings() {
 }
 
 Result<void> save_settings(const Settings& settings) {
+  const std::string text = settings_json(settings);
+  if (!reads_back(text, settings)) {
+    return fail(SETTINGS_UNREADABLE_TEXT);
+  }
   const fs::path folder = settings_dir();
   std::error_code error;
   fs::create_directories(folder, error);
@@ -110,7 +125,6 @@ Result<void> save_settings(const Settings& settings) {
   if (const std::error_code denied = check_writable(target)) {
     return fail(platform::describe_io_error(denied));
   }
-  const std::string text = settings_json(settings);
   if (const std::error_code failed =
           replace_file(target, folder / "settings.json.tmp", bytes_of(text))) {
     return fail(platform::describe_io_error(failed));

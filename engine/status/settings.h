@@ -29,6 +29,11 @@ struct Settings {
 // How the JSON reader names the record in its own descriptions of a shape error.
 inline constexpr std::string_view settings_expecting = "struct Settings";
 
+// The failure of a save whose file the next load would not read back as the same record: a text
+// that is not valid UTF-8, or a file past the bound that a load reads.
+inline constexpr std::string_view SETTINGS_UNREADABLE_TEXT =
+    "Налаштування не збережено: такий файл не вдалося б прочитати.";
+
 // The roaming data folder, then Murv, then updater. Not created here.
 [[nodiscard]] std::filesystem::path settings_dir();
 // settings_dir() joined with settings.json.
@@ -54,7 +59,9 @@ inline constexpr std::string_view settings_expecting = "struct Settings";
 
 // Writes the record as the whole settings file, creating its folders. The file is replaced in
 // one step through settings.json.tmp beside it, so an interrupted save leaves the old file. A
-// settings file marked read-only is not replaced. Failure: the platform's own error text.
+// settings file marked read-only is not replaced. Failure: the platform's own error text, or
+// SETTINGS_UNREADABLE_TEXT for a record that load_settings would not give back (the file is left
+// as it was: writing it would lose every setting at the next load).
 // Two saves at once would share the temporary file, so writers go through SettingsStore.
 [[nodiscard]] Result<void> save_settings(const Settings& settings);
 

@@ -59,9 +59,16 @@ class AutoUpdate : public test::ShellApp {
 };
 
 TEST(AutoUpdateTexts, NameTheVersionWhenTheSiteGivesOne) {
-  EXPECT_EQ(mod_updated_text("0.3.1"), "Мод оновлено до 0.3.1");
+  EXPECT_EQ(mod_updated_text("0.3.1"), "Мод оновлено до \u20680.3.1\u2069");
   EXPECT_EQ(app_updating_toast_text(" 0.3.2\n"),
-            "Апка оновлюється до 0.3.2, зачекайте кілька секунд");
+            "Апка оновлюється до \u20680.3.2\u2069, зачекайте кілька секунд");
+  // A NUL or a control in the version does not end the text, and an override in it does not turn
+  // the words after it around.
+  EXPECT_EQ(app_updating_toast_text(std::string("0.3.2\0", 6)),
+            "Апка оновлюється до \u20680.3.2\uFFFD\u2069, зачекайте кілька секунд");
+  EXPECT_EQ(app_updating_toast_text("\u202E0.3.2\x07"),
+            "Апка оновлюється до \u2068\u202E0.3.2\uFFFD\u2069, зачекайте кілька секунд");
+  EXPECT_EQ(mod_updated_text("\u202E0.3.1"), "Мод оновлено до \u2068\u202E0.3.1\u2069");
   for (const std::optional<std::string>& none :
        {std::optional<std::string>(), std::optional<std::string>(" ")}) {
     EXPECT_EQ(app_updating_toast_text(none), app_updating_text());
@@ -80,9 +87,9 @@ TEST_F(AutoUpdate, OffInstallsNothingWhateverTheRecordSays) {
     EXPECT_EQ(requests_to(test::UPDATER_PATH), 0u);
     EXPECT_EQ(test::read_all(installed_mod()), test::builtin_mod());
     // The tray, toast and event steps still run: the release pair is announced.
-    EXPECT_EQ(
-        test::toast_bodies(),
-        std::vector<std::string>{"Доступне оновлення апки 0.3.2\nДоступне оновлення мода 0.3.1"});
+    EXPECT_EQ(test::toast_bodies(),
+              std::vector<std::string>{"Доступне оновлення апки \u20680.3.2\u2069\nДоступне "
+                                       "оновлення мода \u20680.3.1\u2069"});
     EXPECT_EQ(heard(driver, "status").size(), 1u);
   });
 }
@@ -107,7 +114,7 @@ TEST_F(AutoUpdate, InstallsThePendingModTellsTheHiddenUserAndReturnsTheSecondChe
       std::vector<std::string> bodies = test::toast_bodies();
       bodies.erase(bodies.begin(), bodies.begin() + static_cast<long>(toasts_before));
       // Nothing is pending after the installation, so no update toast follows.
-      EXPECT_EQ(bodies, hidden ? std::vector<std::string>{"Мод оновлено до 0.3.1"}
+      EXPECT_EQ(bodies, hidden ? std::vector<std::string>{"Мод оновлено до \u20680.3.1\u2069"}
                                : std::vector<std::string>{});
       EXPECT_EQ(heard(driver, "play-bell").size(), hidden ? 1u : 0u);
       const std::vector<nlohmann::json> events = heard(driver, "status");
@@ -210,7 +217,7 @@ TEST_F(AutoUpdate, SwapsInTheSiteExecutableStartsItAndAsksToExit) {
     bodies.erase(bodies.begin(), bodies.begin() + static_cast<long>(toasts_before));
     if (hidden) {
       ASSERT_FALSE(bodies.empty());
-      EXPECT_EQ(bodies[0], "Апка оновлюється до 0.3.2, зачекайте кілька секунд");
+      EXPECT_EQ(bodies[0], "Апка оновлюється до \u20680.3.2\u2069, зачекайте кілька секунд");
     } else {
       EXPECT_EQ(bodies, std::vector<std::string>{});
     }
@@ -241,7 +248,7 @@ TEST_F(AutoUpdate, OverlappingRefreshesAnnounceOneInstallationOnce) {
       EXPECT_EQ(status.installedModVersion, "0.3.1");
     }
     EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 1u);
-    EXPECT_EQ(test::toast_bodies(), std::vector<std::string>{"Мод оновлено до 0.3.1"});
+    EXPECT_EQ(test::toast_bodies(), std::vector<std::string>{"Мод оновлено до \u20680.3.1\u2069"});
     EXPECT_EQ(heard(driver, "play-bell").size(), 1u);
   });
 }
@@ -273,8 +280,9 @@ TEST_F(AutoUpdate, OverlappingSelfUpdatesStartAndAnnounceOnce) {
   std::ranges::sort(steps);
   EXPECT_EQ(steps, (std::vector<std::optional<SwapOutcome>>{SwapOutcome::Started,
                                                             SwapOutcome::StartedEarlier}));
-  EXPECT_EQ(test::toast_bodies(),
-            std::vector<std::string>{"Апка оновлюється до 0.3.2, зачекайте кілька секунд"});
+  EXPECT_EQ(
+      test::toast_bodies(),
+      std::vector<std::string>{"Апка оновлюється до \u20680.3.2\u2069, зачекайте кілька секунд"});
   EXPECT_EQ(started_arguments(), std::vector<std::string>{"--autostart"});
   // One swap: a second would have set the started executable aside as the old one.
   EXPECT_EQ(test::read_all(update_files(exe_).old_file), "the running version");
@@ -303,8 +311,9 @@ TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers)
     EXPECT_EQ(started_arguments(), std::vector<std::string>{"--autostart"});
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(test::toast_bodies(),
-            std::vector<std::string>{"Апка оновлюється до 0.3.2, зачекайте кілька секунд"});
+  EXPECT_EQ(
+      test::toast_bodies(),
+      std::vector<std::string>{"Апка оновлюється до \u20680.3.2\u2069, зачекайте кілька секунд"});
 }
 
 // A command's refresh and the loop's at the same moment: the installer lets one installation

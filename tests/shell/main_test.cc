@@ -97,6 +97,15 @@ class Executable : public test::TempDirTest {
     ASSERT_TRUE(test::click_menu_entry(items.front(), quit->id));
   }
 
+  // The built-in mod and OpenWG.Gameface installed in the game, so that only the site's release
+  // can make an update pending.
+  void install_packages() const {
+    const std::filesystem::path mods = game_ / "mods" / test::GAME_VERSION;
+    test::write_file(mods / MOD_PACKAGE_FILE_NAME, test::builtin_mod());
+    test::write_file(mods / GAMEFACE_PACKAGE_FILE_NAME,
+                     std::string(BUILTIN_GAMEFACE_PACKAGE.begin(), BUILTIN_GAMEFACE_PACKAGE.end()));
+  }
+
   [[nodiscard]] std::string stderr_text() const {
     return read_utf8_file(temp_ / "stderr.txt", SMALL_FILE_LIMIT).value_or("");
   }
@@ -246,6 +255,73 @@ TEST_F(Executable, ThePagesMainButtonInstallsTheModAndASwitchWritesTheSettings) 
   const Settings stored = load_settings();
   EXPECT_TRUE(stored.streamAlerts);
   EXPECT_FALSE(stored.autoUpdate);
+  EXPECT_TRUE(app->running());
+}
+
+// A site that names a "version" of a megabyte cannot make the settings unreadable: the reply is
+// refused, the settings file stays small with tray mode on, the tray icon stays, and the user can
+// quit from its menu.
+TEST_F(Executable, ASitesVersionOfAMegabyteLeavesTheSettingsAndTheTrayAlone) {
+  store(false, true);
+  install_packages();
+  site_.on(test::LATEST_PATH,
+           test::json_reply(test::release_json("0.3.1." + std::string(1'100'000, '9'),
+                                               std::string(64, 'a'), 0)));
+  const auto app = start();
+  ASSERT_TRUE(wait_for_window(*app, true));
+  ASSERT_TRUE(wait_for_tray_item());
+  const test::AccessiblePage page(app->pid());
+  std::optional<test::PageElement> last;
+  const auto enabled = [](const test::PageElement& e) { return e.enabled; };
+  const auto settings_size = [] { return std::filesystem::file_size(settings_path()); };
+
+  // Twice: the start-up's refreshes, then one more that the page's main button asks for. The
+  // button is enabled once the page's own call has its status.
+  for (const std::size_t requests : {std::size_t{2}, std::size_t{3}}) {
+    SCOPED_TRACE(requests);
+    EXPECT_TRUE(test::wait_for([&] { return latest_requests() >= requests; }));
+    ASSERT_TRUE(page.wait_for("btn-main", enabled, &last)) << (last ? last->name : "no button");
+    EXPECT_LT(settings_size(), 1024U);
+    EXPECT_TRUE(load_settings().startInTray);
+    EXPECT_EQ(test::registered_items().size(), 1U);
+    EXPECT_TRUE(last->name == "Повторити") << last->name.substr(0, 100);
+    const std::optional<test::PageElement> line = page.element("status");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "Погана відповідь latest: error decoding response body");
+    if (requests == 2) {
+      ASSERT_TRUE(test::AccessiblePage::click(*last));
+    }
+  }
+  quit_from_the_menu();
+  EXPECT_EQ(app->wait_for_exit(EXIT_BOUND), 0);
+}
+
+// A redirect to a host of bytes that are not UTF-8 cannot be followed, and its failure text names
+// the target; the page still gets the status, shows the failure and keeps its main button, which
+// checks again once the site has recovered.
+TEST_F(Executable, AFailureTextWithRawBytesStillReachesThePage) {
+  install_packages();
+  site_.on(test::LATEST_PATH, test::redirect_reply("http://\xFF\xFE/"));
+  const auto app = start();
+  ASSERT_TRUE(wait_for_window(*app, true));
+  ASSERT_TRUE(wait_for_page_status());
+  const test::AccessiblePage page(app->pid());
+  std::optional<test::PageElement> last;
+  const auto named = [](std::string_view label) {
+    return [label](const test::PageElement& e) { return e.name.starts_with(label) && e.enabled; };
+  };
+  const std::optional<test::PageElement> retry =
+      page.wait_for("btn-main", named("Повторити"), &last);
+  ASSERT_TRUE(retry) << (last ? last->name : "no main button");
+  const std::optional<test::PageElement> line = page.element("status");
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->text.empty());
+  EXPECT_TRUE(x_.save_window_image(app->pid(), test::artifact_path("executable-raw-bytes.png")));
+
+  site_.on(test::LATEST_PATH, test::json_reply(test::builtin_release()));
+  ASSERT_TRUE(test::AccessiblePage::click(*retry));
+  EXPECT_TRUE(page.wait_for("btn-main", named("Актуально"), &last))
+      << (last ? last->name : "no main button");
   EXPECT_TRUE(app->running());
 }
 

@@ -45,7 +45,7 @@ TEST(StreamSnapshotFrom, KeepsTheNamedWidgetsAndNamesTheFirstInTheBody) {
       {"named first",
        {widget("Стрім"), widget(std::nullopt)},
        {"Стрім"},
-       "«Стрім» в ефірі, але мод мовчить 2 хв. Перевір гру."},
+       "«\u2068Стрім\u2069» в ефірі, але мод мовчить 2 хв. Перевір гру."},
       {"all nameless",
        {widget(std::nullopt), widget(std::nullopt)},
        {},
@@ -62,6 +62,21 @@ TEST(StreamSnapshotFrom, KeepsTheNamedWidgetsAndNamesTheFirstInTheBody) {
     EXPECT_EQ(snapshot.modSeenSec, 160u);
     EXPECT_EQ(stream_alarm_body(health), c.body) << c.name;
   }
+}
+
+// The page shows every kept name: a reply that lists more widgets than a snapshot keeps gives the
+// first ones, in order, the nameless skipped.
+TEST(StreamSnapshotFrom, KeepsAtMostItsBoundOfNames) {
+  StreamHealth health;
+  health.widgets.push_back(widget(std::nullopt));
+  std::vector<std::string> first;
+  for (std::size_t i = 0; i < 10 * SNAPSHOT_WIDGETS_MAX; ++i) {
+    health.widgets.push_back(widget("W" + std::to_string(i)));
+    if (i < SNAPSHOT_WIDGETS_MAX) {
+      first.push_back("W" + std::to_string(i));
+    }
+  }
+  EXPECT_EQ(stream_snapshot_from(health).widgets, first);
 }
 
 TEST(StreamSnapshotFrom, KeepsAbsentAgesAbsent) {
@@ -131,7 +146,45 @@ TEST_F(StreamHealthPass, ToastsOnTheAlarmsRisingEdge) {
       EXPECT_TRUE(driver.main_window().is_visible().value_or(false));
     });
   }
-  EXPECT_EQ(test::toast_bodies().back(), "«A» в ефірі, але мод мовчить 2 хв. Перевір гру.");
+  EXPECT_EQ(test::toast_bodies().back(),
+            "«\u2068A\u2069» в ефірі, але мод мовчить 2 хв. Перевір гру.");
+}
+
+// The widget's name reaches the toast whole, whatever the site puts into it: a NUL or another
+// control becomes U+FFFD instead of ending the body there, and the name stands isolated, so that a
+// right-to-left override in it cannot turn the sentence after it around.
+TEST_F(StreamHealthPass, TheAlarmToastCarriesTheWidgetsNameWholeAndIsolated) {
+  struct Case {
+    const char* name;
+    const char* widgets;  // JSON
+    std::string body;
+  };
+  const std::string rest = "\u2069» в ефірі, але мод мовчить 2 хв. Перевір гру.";
+  const Case cases[] = {
+      {"a NUL at the end", R"([{"name":"Main\u0000"}])", "«\u2068Main\uFFFD" + rest},
+      {"a NUL first", R"([{"name":"\u0000Main"}])", "«\u2068\uFFFDMain" + rest},
+      {"bell, escape, unit separator", R"([{"name":"Cam\u0007\u001b[0m\u001f"}])",
+       "«\u2068Cam\uFFFD\uFFFD[0m\uFFFD" + rest},
+      {"a right-to-left override", R"([{"name":"\u202eMain"}])", "«\u2068\u202EMain" + rest},
+      {"an override closed early", R"([{"name":"\u202eA\u202c B"}])",
+       "«\u2068\u202EA\u202C B" + rest},
+      {"markup characters", R"([{"name":"Q&A <Cam>"}])", "«\u2068Q&A <Cam>" + rest},
+      {"an empty name stays an empty pair", R"([{"name":""}])",
+       "«» в ефірі, але мод мовчить 2 хв. Перевір гру."},
+  };
+  install_game();
+  run([&](AppDriver& driver) {
+    for (const Case& c : cases) {
+      answer(Reply::Quiet);
+      pass(driver);
+      answer(Reply::Alarm, c.widgets);
+      pass(driver);
+      const Bodies bodies = test::toast_bodies();
+      ASSERT_FALSE(bodies.empty()) << c.name;
+      EXPECT_EQ(bodies.back(), c.body) << c.name;
+    }
+    EXPECT_EQ(test::toast_bodies().size(), std::size(cases));
+  });
 }
 
 // With alerts off the edge is recorded and raises no toast, not even when alerts are turned on

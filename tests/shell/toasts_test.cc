@@ -43,6 +43,27 @@ TEST(ToastIfHidden, ToastsAndRingsOnlyWhileTheWindowIsHidden) {
   });
 }
 
+// An outside text in a toast body: isolated, fit for display and bounded; an empty one stays
+// empty, so that an empty name still shows as an empty pair of guillemets.
+TEST(Isolated, WrapsTheOutsideTextBetweenTheIsolates) {
+  struct Case {
+    const char* name;
+    std::string outside;
+    std::string inserted;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"a version", "0.3.1", "\u20680.3.1\u2069"},
+      {"a right-to-left override", "\u202EMain", "\u2068\u202EMain\u2069"},
+      {"a NUL", std::string("Main\0", 5), "\u2068Main\uFFFD\u2069"},
+      {"a package's version of a megabyte", std::string(1 << 20, '9'),
+       "\u2068" + std::string(TOAST_INSERT_MAX_BYTES - 3, '9') + "\u2026\u2069"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isolated(c.outside), c.inserted) << c.name;
+  }
+}
+
 TEST(ToastSetters, GiveTheTitleAndTheSilentSound) {
   test::TestApp().run([&](AppDriver& driver) {
     const desktop::Toast toast = toast_sound(toast_title(desktop::Toast(driver.app())));

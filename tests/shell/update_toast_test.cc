@@ -30,15 +30,25 @@ TEST(UpdateToastText, KeyAndBodyFollowWhatIsPending) {
   const Case cases[] = {
       {"nothing pending", false, "ok", false, "0.3.1", "0.3.2", std::nullopt, ""},
       {"the mod", true, "update", false, "0.3.1", "0.3.2", "m:0.3.1|a:-",
-       "Доступне оновлення мода 0.3.1"},
+       "Доступне оновлення мода \u20680.3.1\u2069"},
       {"Gameface only", false, "update", false, "0.3.0", std::nullopt, "m:0.3.0|a:-",
-       "Доступне оновлення мода 0.3.0"},
+       "Доступне оновлення мода \u20680.3.0\u2069"},
       {"the executable", false, "ok", true, "0.3.0", "0.3.2", "m:-|a:0.3.2",
-       "Доступне оновлення апки 0.3.2"},
+       "Доступне оновлення апки \u20680.3.2\u2069"},
       {"both, the executable's line first", true, "update", true, "0.3.1", "0.3.2",
-       "m:0.3.1|a:0.3.2", "Доступне оновлення апки 0.3.2\nДоступне оновлення мода 0.3.1"},
+       "m:0.3.1|a:0.3.2",
+       "Доступне оновлення апки \u20680.3.2\u2069\nДоступне оновлення мода \u20680.3.1\u2069"},
       {"both without versions", true, "update", true, "", std::nullopt, "m:-|a:-",
        "Доступне оновлення апки\nДоступне оновлення мода"},
+      // Outside versions stand isolated and whole; the key keeps them as they came.
+      {"a right-to-left override", true, "update", true, "\u202E0.3.1", "0.3.2\u202E",
+       "m:\u202E0.3.1|a:0.3.2\u202E",
+       "Доступне оновлення апки \u20680.3.2\u202E\u2069\nДоступне оновлення мода "
+       "\u2068\u202E0.3.1\u2069"},
+      {"a NUL and an escape", true, "update", true, std::string("0.3.1\0", 6), "0.3\x1B.2",
+       "m:" + std::string("0.3.1\0", 6) + "|a:0.3\x1B.2",
+       "Доступне оновлення апки \u20680.3\uFFFD.2\u2069\nДоступне оновлення мода "
+       "\u20680.3.1\uFFFD\u2069"},
   };
   for (const Case& c : cases) {
     Status status;
@@ -77,7 +87,7 @@ TEST_F(UpdateToast, ShowsANewPairOnceAndStoresItsKey) {
       (void)refresh(driver);
       Bodies bodies = test::toast_bodies();
       bodies.erase(bodies.begin(), bodies.begin() + static_cast<long>(before));
-      EXPECT_EQ(bodies, Bodies{"Доступне оновлення мода 0.3.1"});
+      EXPECT_EQ(bodies, Bodies{"Доступне оновлення мода \u20680.3.1\u2069"});
       EXPECT_EQ(heard(driver, "play-bell").size(), sound ? 1u : 0u);
       EXPECT_EQ(load_settings().lastNotified, "m:0.3.1|a:-");
 
@@ -118,7 +128,7 @@ TEST_F(UpdateToast, ARestartRemembersTheLastPair) {
     EXPECT_EQ(test::toast_bodies(), Bodies{});
     offer_mod("0.3.2");
     (void)refresh(driver);
-    EXPECT_EQ(test::toast_bodies(), Bodies{"Доступне оновлення мода 0.3.2"});
+    EXPECT_EQ(test::toast_bodies(), Bodies{"Доступне оновлення мода \u20680.3.2\u2069"});
     EXPECT_EQ(load_settings().lastNotified, "m:0.3.2|a:-");
   });
 }
@@ -130,7 +140,8 @@ TEST_F(UpdateToast, OnlyGamefacePendingAnnouncesTheModLine) {
     const Status status = refresh(driver);
     EXPECT_EQ(status.state, "update");
     EXPECT_FALSE(status.needsUpdate);
-    EXPECT_EQ(test::toast_bodies(), Bodies{"Доступне оновлення мода " + *BUILTIN_MOD_VERSION});
+    EXPECT_EQ(test::toast_bodies(),
+              Bodies{"Доступне оновлення мода \u2068" + *BUILTIN_MOD_VERSION + "\u2069"});
     EXPECT_EQ(load_settings().lastNotified, "m:" + *BUILTIN_MOD_VERSION + "|a:-");
   });
 }
@@ -141,8 +152,8 @@ TEST_F(UpdateToast, BothPendingPutTheExecutablesLineFirst) {
   run([&](AppDriver& driver) {
     hide_window(driver);
     (void)refresh(driver);
-    EXPECT_EQ(test::toast_bodies(),
-              Bodies{"Доступне оновлення апки 0.3.2\nДоступне оновлення мода 0.3.1"});
+    EXPECT_EQ(test::toast_bodies(), Bodies{"Доступне оновлення апки \u20680.3.2\u2069\nДоступне "
+                                           "оновлення мода \u20680.3.1\u2069"});
     EXPECT_EQ(load_settings().lastNotified, "m:0.3.1|a:0.3.2");
   });
 }
@@ -155,7 +166,7 @@ TEST_F(UpdateToast, TwoRefreshesAtOnceOnANewPairToastOnce) {
     auto other = std::async(std::launch::async, [&driver] { return refresh(driver); });
     (void)refresh(driver);
     (void)other.get();
-    EXPECT_EQ(test::toast_bodies(), Bodies{"Доступне оновлення мода 0.3.1"});
+    EXPECT_EQ(test::toast_bodies(), Bodies{"Доступне оновлення мода \u20680.3.1\u2069"});
     EXPECT_EQ(heard(driver, "status").size(), 2u);
   });
 }

@@ -71,6 +71,48 @@ TEST(Toast, BodyIsEscapedExactlyForAServiceThatReadsMarkup) {
   }
 }
 
+// A D-Bus string ends at a NUL and must be valid UTF-8, and markup refuses most C0 controls: each
+// body reaches the service whole, with U+FFFD for what it cannot carry, the rest of the sentence
+// after it.
+TEST(Toast, BodiesWithControlsOrIllFormedBytesArriveWhole) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string received;         // by a service that takes plain text
+    std::string received_markup;  // by one that reads markup
+  };
+  const Case cases[] = {
+      {"a NUL", std::string("«Main") + '\0' + "» в ефірі, але мод мовчить",
+       "«Main\uFFFD» в ефірі, але мод мовчить", "«Main\uFFFD» в ефірі, але мод мовчить"},
+      {"a NUL first", std::string(1, '\0') + ", зачекайте кілька секунд",
+       "\uFFFD, зачекайте кілька секунд", "\uFFFD, зачекайте кілька секунд"},
+      {"bell and escape", "0.3\x07.1 \x1B[31m & more", "0.3\uFFFD.1 \uFFFD[31m & more",
+       "0.3\uFFFD.1 \uFFFD[31m &amp; more"},
+      {"tab and line ends stay", "a\tb\nc\r\nd", "a\tb\nc\r\nd", "a\tb\nc\r\nd"},
+      {"ill-formed bytes", "url (\xFF\xFE) <end>", "url (\uFFFD\uFFFD) <end>",
+       "url (\uFFFD\uFFFD) &lt;end&gt;"},
+  };
+  for (const bool markup : {false, true}) {
+    SCOPED_TRACE(markup ? "markup" : "plain text");
+    Result<test::BusService> server = test::start_notification_server(
+        {"record", markup ? "--capabilities=body,body-markup" : "--capabilities=body"});
+    ASSERT_TRUE(server) << server.error();
+    test::TestApp().run([&](AppDriver& driver) {
+      for (const Case& c : cases) {
+        const Result<void> shown = silent_toast(driver.app(), c.body).show();
+        EXPECT_TRUE(shown) << c.name << ": " << (shown ? "" : shown.error());
+      }
+      const nlohmann::json records = test::notification_records();
+      ASSERT_EQ(records.size(), std::size(cases)) << records.dump();
+      for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(records[i]["body"], markup ? cases[i].received_markup : cases[i].received)
+            << cases[i].name;
+        EXPECT_EQ(records[i]["summary"], "Murv") << cases[i].name;
+      }
+    });
+  }
+}
+
 // Each way in which a toast cannot be shown gives a failure text, and the call returns: no
 // server, a server that refuses, a server that never answers.
 TEST(Toast, FailsWithATextWhenNoServerShowsIt) {

@@ -7,6 +7,14 @@ namespace {
 
 const std::string SHA(64, 'a');
 
+std::string repeat(const std::string& text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) {
+    out += text;
+  }
+  return out;
+}
+
 std::string nested(int levels, const std::string& inner) {
   return std::string(levels, '[') + inner + std::string(levels, ']');
 }
@@ -161,6 +169,80 @@ TEST(SiteRecords, WidgetsWithoutNamesStayInTheList) {
   EXPECT_EQ(health->widgets[3].name, "A");
   EXPECT_FALSE(health->widgets[4].name);
   EXPECT_EQ(health->widgets[5].name, "B");
+}
+
+// A version longer than its bound is no version: the whole reply is bad. Only the version texts
+// are held to that; the reply stands with every other text.
+TEST(SiteRecords, AVersionPastItsBoundMakesTheReplyBad) {
+  const std::string longest(VERSION_MAX_BYTES, '1');
+  const std::string too_long(VERSION_MAX_BYTES + 1, '1');
+  const std::string huge = "0.3.1." + std::string(1'100'000, '9');
+  const auto latest = [](const std::string& version, const std::string& updater) {
+    return R"({"version":")" + version + R"(","size":0,"updater":{"version":")" + updater +
+           R"("}})";
+  };
+  struct Case {
+    const char* name;
+    std::string body;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"both at the bound", latest(longest, longest), true},
+      {"the mod's version one byte over", latest(too_long, "0.3.2"), false},
+      {"the executable's version one byte over", latest("0.3.1", too_long), false},
+      {"a version of a megabyte", latest(huge, "0.3.2"), false},
+      {"an executable's version of a megabyte", latest("0.3.1", huge), false},
+      {"64 Cyrillic letters fill the bound", latest(repeat("я", 64), "1"), true},
+      {"65 Cyrillic letters pass it", latest(repeat("я", 65), "1"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_latest(c.body).has_value(), c.ok) << c.name;
+  }
+  const Result<Latest> kept = read_latest(latest(longest, longest));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->version, longest);
+  EXPECT_EQ(kept->updater->version, longest);
+}
+
+// The texts that are shown arrive fit for display: no NUL and no other control that a toast's
+// markup refuses, a label or a name past its bound cut at a character boundary with "…".
+TEST(SiteRecords, TextsArriveFitForDisplayAndBounded) {
+  const std::string ten_megabytes(10'000'000, 'x');
+  struct Case {
+    const char* name;
+    std::string version;  // JSON string contents
+    std::string size_label;
+    std::string widget;
+    std::string want_version;
+    std::string want_label;
+    std::string want_widget;
+  };
+  const Case cases[] = {
+      {"plain", "0.3.1", "1.5 MB", "Стрім", "0.3.1", "1.5 MB", "Стрім"},
+      {"a NUL in each", R"(0.3.1\u0000)", R"(12\u0000 KB)", R"(Main\u0000)", "0.3.1\uFFFD",
+       "12\uFFFD KB", "Main\uFFFD"},
+      {"other controls", R"(0.3\u001b.1)", R"(12\u0007KB)", R"(M\u0001\u001f)", "0.3\uFFFD.1",
+       "12\uFFFDKB", "M\uFFFD\uFFFD"},
+      {"line ends kept", R"( 0.3.1\n)", R"(12\tKB)", R"(A\r\nB)", " 0.3.1\n", "12\tKB", "A\r\nB"},
+      {"right-to-left override kept", "0.3.1", "1 MB", "\u202EMain", "0.3.1", "1 MB", "\u202EMain"},
+      {"a label of 10 MB", "0.3.1", ten_megabytes, "A", "0.3.1",
+       std::string(SIZE_LABEL_MAX_BYTES - 3, 'x') + "\u2026", "A"},
+      {"a long Cyrillic name, cut between two letters", "0.3.1", "1 MB", repeat("я", 100), "0.3.1",
+       "1 MB", repeat("я", 62) + "\u2026"},
+  };
+  for (const Case& c : cases) {
+    const Result<Latest> latest =
+        read_latest(R"({"version":")" + c.version + R"(","size":0,"sizeLabel":")" + c.size_label +
+                    R"(","updater":{"version":")" + c.version + R"("}})");
+    ASSERT_TRUE(latest) << c.name << ": " << latest.error();
+    EXPECT_EQ(latest->version, c.want_version) << c.name;
+    EXPECT_EQ(latest->updater->version, c.want_version) << c.name;
+    EXPECT_EQ(latest->sizeLabel, c.want_label) << c.name;
+    const Result<StreamHealth> health =
+        read_stream_health(R"({"widgets":[{"name":")" + c.widget + R"("}]})");
+    ASSERT_TRUE(health) << c.name << ": " << health.error();
+    EXPECT_EQ(health->widgets.at(0).name, c.want_widget) << c.name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_text.h"
 #include "engine/status/settings_store.h"
 #include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
@@ -268,6 +269,40 @@ TEST_F(SettingsFile, SaveFailuresCarryThePlatformsText) {
   temp_.make_dir("appdata/Murv/updater/settings.json/inner");
   EXPECT_EQ(save_settings(Settings{}), Result<void>(fail("Is a directory (os error 21)")));
   EXPECT_TRUE(fs::is_directory(file() / "inner"));
+}
+
+// A save never writes a file that the next load would not read back as the same record: that
+// load would give the defaults, and the save after it would write them over the user's choices.
+// The old file stays.
+TEST_F(SettingsFile, ARecordThatWouldNotReadBackIsNotWritten) {
+  struct Case {
+    const char* name;
+    Settings settings;
+  };
+  Settings huge_key;
+  huge_key.startInTray = true;
+  huge_key.lastNotified = "m:0.3.1." + std::string(1'100'000, '9') + "|a:-";
+  Settings raw_path;
+  raw_path.gamePath = "/games/World_of_Tanks\xFF";
+  Settings raw_key;
+  raw_key.lastNotified = "m:0.3.1\xC0|a:-";
+  const Case cases[] = {
+      {"a file past what a load reads", huge_key},
+      {"a game path that is not UTF-8", raw_path},
+      {"a key that is not UTF-8", raw_key},
+  };
+  for (const Case& c : cases) {
+    write_file(R"({"startInTray": true, "soundEnabled": false})");
+    EXPECT_EQ(save_settings(c.settings), Result<void>(fail(SETTINGS_UNREADABLE_TEXT))) << c.name;
+    EXPECT_EQ(test::read_all(file()), R"({"startInTray": true, "soundEnabled": false})") << c.name;
+  }
+  // A file of exactly the bound is written and read back whole (the key's two quotes take the
+  // place of null's four letters).
+  Settings largest;
+  largest.lastNotified = std::string(SMALL_FILE_LIMIT - settings_json(Settings{}).size() + 2, 'x');
+  ASSERT_EQ(settings_json(largest).size(), SMALL_FILE_LIMIT);
+  ASSERT_TRUE(save_settings(largest));
+  EXPECT_EQ(load_settings(), largest);
 }
 
 // Runs the test body in another working folder and comes back afterwards.
