@@ -36,10 +36,7 @@ endfunction()
 # The POSIX error texts ("No such file or directory (os error 2)", "Is a directory (os error 21)",
 # "Permission denied (os error 13)"); Windows gives its own numbers, tested in platform/windows.
 murv_windows_skip(base_digest_test FileSha256Hex.FailuresCarryThePlatformsDescription)
-# (And a body cut off at the mod package's ceiling, which through Wine's sockets outlasts any
-# sensible wait, as the executable's size limit does below.)
-murv_windows_skip(engine_packages_mod_install_test ModInstall.AFailedWriteStopsTheLaterSteps
-                  ModInstall.DownloadsNoMoreThanTheCeilingWithoutASize)
+murv_windows_skip(engine_packages_mod_install_test ModInstall.AFailedWriteStopsTheLaterSteps)
 murv_windows_skip(engine_status_settings_store_test SettingsStoreTest.FailedSaveIsReportedAndKeepsTheFile)
 # The owner's write bit, the XDG folders and variables holding bytes that are not UTF-8: Linux's.
 # A pipe or a link to /dev/zero at the settings' name: Windows keeps pipes apart from folders, and
@@ -63,8 +60,7 @@ murv_windows_skip(engine_packages_builtin_packages_test PackingTool.PacksTheStan
 # Bodies of the size limit, through Wine's sockets, outlast the download's time limit; and one
 # that fails with the POSIX texts.
 murv_windows_skip(engine_self_update_update_offer_test DownloadAppUpdate.GivesTheVerifiedBytes
-                  DownloadAppUpdate.RefusesBodiesThatDoNotMatch
-                  DownloadAppUpdate.CutsOffABodyThatGrowsPastTheSizeLimit)
+                  DownloadAppUpdate.RefusesBodiesThatDoNotMatch)
 
 murv_add_test_dir(base LIBS murv_base EXCLUDE ${posix_only})
 murv_add_test_dir(engine LIBS murv_engine EXCLUDE ${posix_only})
