@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <stop_token>
@@ -27,15 +28,21 @@ struct HttpRequest {
   // A PEM certificate trusted besides the system's roots. Only tests set it, to reach a TLS
   // server on the loopback address; the product trusts the system's roots alone.
   std::optional<std::string> extra_trusted_pem;
-  // Ends the exchange at once when stop is requested (the application is ending): it then fails
-  // as a request that could not be sent, or whose body could not be read.
+  // The most bytes of a good reply's body that are read. A reply that announces a longer body
+  // fails from its head, before any of the body is read; a body that grows past the bound is cut
+  // off there. The default reads no body at all, so every request names its own bound.
+  std::uint64_t body_limit = 0;
+  // A stop request (the application is ending) wakes the exchange wherever it waits and ends it
+  // within milliseconds, as HttpStage::Stopped.
   std::stop_token stop;
 };
 
 // Where an exchange failed: the client could not be set up; no reply head arrived (connection,
-// TLS, a redirect that cannot be followed, the time limit before the head); or the head of a good
-// reply arrived and its body could not be read whole.
-enum class HttpStage { Build, Send, Body };
+// TLS, a garbled head, a redirect that cannot be followed, the time limit before the head); the
+// head of a good reply arrived and its body could not be read whole; that body was longer than
+// the request's bound; or a stop was requested before the exchange was over. A stopped exchange
+// tells nothing of the site: it is neither unreachable nor answering badly.
+enum class HttpStage { Build, Send, Body, BodyTooLarge, Stopped };
 
 struct HttpFailure {
   HttpStage stage;
@@ -56,14 +63,18 @@ inline constexpr std::string_view BODY_ERROR = "request or response body error";
 inline constexpr std::string_view DECODE_ERROR = "error decoding response body";
 inline constexpr std::string_view SEND_ERROR = "error sending request for url (";
 inline constexpr std::string_view REDIRECT_ERROR = "error following redirect for url (";
+// The description of a stopped exchange, which no one reads once the application has ended.
+inline constexpr std::string_view STOPPED_ERROR =
+    "the request was ended: the application is closing";
 [[nodiscard]] std::string send_error_text(std::string_view url);
 [[nodiscard]] std::string redirect_error_text(std::string_view target);
 
 [[nodiscard]] bool is_success_status(int status);
 
-// Sends the request, follows up to 10 redirects and reads the whole reply. The only headers of
-// the caller's are the User-Agent and, with a JSON body, the Content-Type; curl adds Host,
-// Accept: */* and, for a body, Content-Length.
+// Sends the request, follows up to 10 redirects and reads the whole reply up to its bound. The
+// failure descriptions hold only valid UTF-8, whatever bytes the site's Location carried. The
+// only headers of the caller's are the User-Agent and, with a JSON body, the Content-Type; curl
+// adds Host, Accept: */* and, for a body, Content-Length.
 [[nodiscard]] std::expected<HttpReply, HttpFailure> http_exchange(const HttpRequest& request);
 
 }  // namespace murv

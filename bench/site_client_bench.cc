@@ -103,11 +103,17 @@ void BM_ReadLatestRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLatestRecord)->Unit(benchmark::kMicrosecond);
 
+// The package through the site client, read to the release's size as the installation reads it.
+murv::Result<std::string> download_package() {
+  return murv::site_download(murv::SiteEndpoint::Download, murv::DOWNLOAD_ENDPOINT.time_limit,
+                             PACKAGE.size(), {});
+}
+
 void BM_SiteRequestDownload(benchmark::State& state) {
   const ScriptedSite scripted;
   for (auto _ : state) {
-    auto reply = murv::site_request(murv::SiteEndpoint::Download);
-    if (!reply || reply->body.size() != PACKAGE.size()) {
+    auto reply = download_package();
+    if (!reply || reply->size() != PACKAGE.size()) {
       state.SkipWithError("the download failed");
       break;
     }
@@ -131,8 +137,8 @@ void BM_DownloadAgainstBareGet(benchmark::State& state) {
   murv::bench::run_paired(
       state,
       [] {
-        auto reply = murv::site_request(murv::SiteEndpoint::Download);
-        return reply && reply->body.size() == PACKAGE.size();
+        auto reply = download_package();
+        return reply && reply->size() == PACKAGE.size();
       },
       [&] { return bare_get(url, PACKAGE.size()); }, 1.1);
 }

@@ -74,6 +74,10 @@ std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& a
     status.error = std::move(bytes.error());
     return std::nullopt;
   }
+  // An application that is ending leaves its executable as it is.
+  if (stop.stop_requested()) {
+    return std::nullopt;
+  }
   const bool restart_hidden = !is_main_window_visible(app);
   const std::span<const unsigned char> view(reinterpret_cast<const unsigned char*>(bytes->data()),
                                             bytes->size());

@@ -26,7 +26,8 @@ inline constexpr std::string_view NO_UPDATER_TEXT = "Апку на сайті щ
 // With `state` "update" and the game not running: installs the pending update into the game
 // folder of the settings, toasts it while the window is hidden, and replaces the record whole
 // with a second check. A failure becomes the record's `error`. An installation that an
-// overlapping refresh or command made is not toasted again: its own caller tells of it.
+// overlapping refresh or command made is not toasted again: its own caller tells of it. Once
+// `stop` is requested nothing more is written (the installer's own rule).
 void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
                          const RefreshLimits& limits, Status& status, std::stop_token stop = {});
 
@@ -41,6 +42,7 @@ inline constexpr std::chrono::milliseconds HAND_OVER_TOAST_BOUND{250};
 // becomes the record's `error`. Gives the swap's outcome once the application hands over to its new
 // executable, none when it does not: Started when this step started it, toasted and asked to exit;
 // StartedEarlier when an overlapping refresh or command had, and this step announced nothing.
+// Once `stop` is requested the executable is not swapped.
 std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& app,
                                                      const RefreshLimits& limits, Status& status,
                                                      std::stop_token stop = {});

@@ -35,7 +35,8 @@ struct RefreshLimits {
 // current, writes nothing and learns that the earlier one installed it), and the AppUpdater lets
 // one swap run and tells every later swap of the process that the new executable has started.
 // Only the refresh that did the work announces it. The stop token (the task's, which the
-// application's end requests) ends every site request of the refresh at once.
+// application's end requests) ends every site request of the refresh within milliseconds, and
+// no step writes to the game folder, the executable or the settings once it is requested.
 [[nodiscard]] Status refresh_status(const desktop::AppHandle& app,
                                     const RefreshLimits& limits = RefreshLimits{},
                                     std::stop_token stop = {});

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "desktop/framework_texts.h"
 #include "engine/game/game_folder.h"
 #include "engine/game/game_probe.h"
 #include "engine/packages/mod_install.h"
@@ -47,6 +48,10 @@ CommandOutcome install_app_update(const desktop::CommandRequest& request, std::s
     return refresh_status(app, RefreshLimits{}, stop);
   }
   const std::string bytes = MURV_TRY(download_app_update(*latest.updater, stop));
+  // An application that is ending leaves its executable as it is.
+  if (stop.stop_requested()) {
+    return fail(std::string(desktop::APP_ENDED_TEXT));
+  }
   // A hidden window stays hidden in the new process, which then starts as it does at login.
   const bool restart_hidden = !is_main_window_visible(app);
   const std::span<const unsigned char> executable(

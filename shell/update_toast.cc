@@ -72,9 +72,10 @@ std::string update_toast_body(const Status& status) {
   return body;
 }
 
-void toast_new_release(const desktop::AppHandle& app, SettingsStore& store, const Status& status) {
+void toast_new_release(const desktop::AppHandle& app, SettingsStore& store, const Status& status,
+                       const std::stop_token& stop) {
   const std::optional<std::string> key = update_toast_key(status);
-  if (!key || !new_to_gate(app, *key)) {
+  if (!key || stop.stop_requested() || !new_to_gate(app, *key)) {
     return;
   }
   (void)store.update([&key](Settings& settings) {

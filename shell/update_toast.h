@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "desktop/app_handle.h"
@@ -20,7 +21,9 @@ namespace murv::shell {
 // Handles the record's release pair unless NotifyGate holds its key already: stores the key
 // there (compare and store under one hold, so overlapping refreshes handle a pair once) and in
 // the settings' lastNotified (written only when it differs), then toasts while the window is
-// hidden, with the bell when the record's soundEnabled is on. Failures are dropped.
-void toast_new_release(const desktop::AppHandle& app, SettingsStore& store, const Status& status);
+// hidden, with the bell when the record's soundEnabled is on. Failures are dropped. Once `stop` is
+// requested (the application is ending) it does nothing: the pair is announced by the next run.
+void toast_new_release(const desktop::AppHandle& app, SettingsStore& store, const Status& status,
+                       const std::stop_token& stop = {});
 
 }  // namespace murv::shell

@@ -6,6 +6,7 @@ find_package(GTest CONFIG REQUIRED)
 
 add_library(murv_test_support STATIC support/temp_dir.cc support/wait_for_file.cc
                                      support/zip_fixture.cc support/loopback_site.cc
+                                     support/raw_reply_server.cc
                                      support/named_pipe.cc support/named_pipe_windows.cc
                                      support/wine_machine.cc)
 # cpp-httplib's single header comes with the cross-built libraries.

@@ -113,7 +113,8 @@ void AppCore::shutdown() {
   // A toast still waiting for the notification service is dropped: its task returns at once.
   gtk::end_notifications(*this);
   // Waits a moment for the tasks at most: a task that does not watch its token does not hold the
-  // exit (site requests end at once when their token is stopped).
+  // exit. A site request wakes on its token's stop and returns within milliseconds, so the
+  // refreshes and the loops are over well within the wait.
   runtime.stop();
   origin.reset();
   if (web_context != nullptr) {

@@ -1,5 +1,6 @@
 #include "engine/packages/mod_install.h"
 
+#include <algorithm>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "base/digest.h"
 #include "base/file_replace.h"
 #include "base/file_text.h"
+#include "base/http_client.h"
 #include "base/platform/files.h"
 #include "base/text.h"
 #include "base/versions.h"
@@ -54,12 +56,21 @@ void cache_package(const std::string& bytes) {
   std::filesystem::rename(part, cached_mod_path(), error);
 }
 
+// The text of an installation that the application's end has stopped; no one reads it.
+Result<void> ended_by_stop(const std::stop_token& stop) {
+  if (stop.stop_requested()) {
+    return fail(std::string(STOPPED_ERROR));
+  }
+  return {};
+}
+
 Result<std::string> release_package(const Latest& release, std::chrono::milliseconds time_limit,
-                                    std::stop_token stop) {
+                                    const std::stop_token& stop) {
   if (std::optional<std::string> cached = cached_package(release)) {
     return std::move(*cached);
   }
-  std::string body = MURV_TRY(download_mod_package(release, time_limit, std::move(stop)));
+  std::string body = MURV_TRY(download_mod_package(release, time_limit, stop));
+  MURV_TRY(ended_by_stop(stop));
   cache_package(body);
   return body;
 }
@@ -120,10 +131,15 @@ bool is_replaced_mod_package(std::string_view file_name, bool newer) {
 Result<std::string> download_mod_package(const Latest& release,
                                          std::chrono::milliseconds time_limit,
                                          std::stop_token stop) {
-  std::string body = MURV_TRY(site_download(
-      SiteEndpoint::Download, time_limit,
-      {.no_connection = MOD_DOWNLOAD_FAILED_TEXT, .bad_status = MOD_DOWNLOAD_STATUS_TEXT},
-      std::move(stop)));
+  // A longer body can match neither the release's size nor, without one, its digest.
+  const std::uint64_t limit =
+      release.size != 0 ? std::min(release.size, MOD_PACKAGE_CEILING) : MOD_PACKAGE_CEILING;
+  const std::string_view too_large = release.size != 0 ? SIZE_MISMATCH_TEXT : DIGEST_MISMATCH_TEXT;
+  std::string body = MURV_TRY(site_download(SiteEndpoint::Download, time_limit, limit,
+                                            {.no_connection = MOD_DOWNLOAD_FAILED_TEXT,
+                                             .bad_status = MOD_DOWNLOAD_STATUS_TEXT,
+                                             .too_large = too_large},
+                                            std::move(stop)));
   if (release.size != 0 && release.size != body.size()) {
     return fail(std::string(SIZE_MISMATCH_TEXT));
   }
@@ -145,6 +161,9 @@ ModInstaller::ModInstaller(ModInstallerOptions options) : options_(options) {}
 Result<ModInstallation> ModInstaller::install_mod(const GameInfo& game, std::stop_token stop) {
   const std::lock_guard lock(mutex_);
   RequestResult<Latest> latest = fetch_latest(options_.latest_time_limit, stop);
+  if (!latest && latest.error().stage == RequestStage::Stopped) {
+    return fail(std::move(latest.error().text));
+  }
   const std::optional<Latest> release =
       filter_remote_latest(latest ? std::optional<Latest>(std::move(*latest)) : std::nullopt);
   const std::filesystem::path mods = mods_version_dir(game);
@@ -157,10 +176,12 @@ Result<ModInstallation> ModInstaller::install_mod(const GameInfo& game, std::sto
     } else {
       bytes.assign(BUILTIN_MOD_PACKAGE.begin(), BUILTIN_MOD_PACKAGE.end());
     }
+    MURV_TRY(ended_by_stop(stop));
     MURV_TRY(write_file_atomic(mods / MOD_PACKAGE_FILE_NAME, bytes_of(bytes)));
     MURV_TRY(remove_replaced_packages(mods, is_current_generation(bytes)));
     wrote = true;
   }
+  MURV_TRY(ended_by_stop(stop));
   wrote = MURV_TRY(install_gameface(mods)) || wrote;
 
   std::string version = target_mod_version(release);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -23,9 +24,15 @@ namespace murv {
 // is 0.3.0 or newer. `newer` says whether it is.
 [[nodiscard]] bool is_replaced_mod_package(std::string_view file_name, bool newer);
 
+// The most bytes of a mod package that are downloaded when the release gives no size, and in any
+// case: the real package is about 1.5 MB.
+inline constexpr std::uint64_t MOD_PACKAGE_CEILING = std::uint64_t{64} << 20;
+
 // The release's package from the site, checked by size (when the site gives one) and digest
-// before anything is stored. Failures: the client's description, "Не вдалося скачати мод: …",
-// "Завантаження: сайт відповів …", or the two mismatch texts.
+// before anything is stored. At most the release's size is read (MOD_PACKAGE_CEILING without one,
+// or above it): a body announced or grown longer fails as the whole body would have, with the
+// size text, or without a size with the digest text. Failures: the client's description,
+// "Не вдалося скачати мод: …", "Завантаження: сайт відповів …", or the two mismatch texts.
 [[nodiscard]] Result<std::string> download_mod_package(const Latest& release,
                                                        std::chrono::milliseconds time_limit,
                                                        std::stop_token stop = {});
@@ -68,9 +75,11 @@ class ModInstaller {
   // Installs or updates the mod and OpenWG.Gameface in the game folder, from the site's release
   // (the cache when its digest matches, else a verified download) or from the built-in package.
   // Gives the version aimed at, also when nothing had to be written, with what was done, or the
-  // failure text. The stop token ends the site requests at once when the application ends; every
-  // file is written through a temporary and a replace, so an installation cut short leaves no
-  // part of a file.
+  // failure text. The stop token ends the site requests within milliseconds when the application
+  // ends, and a stopped installation writes nothing from then on: a latest-release request ended
+  // by the stop is no sign that the site has no release, so it never falls back to the built-in
+  // package. Every file is written through a temporary and a replace, so an installation cut
+  // short leaves no part of a file.
   [[nodiscard]] Result<ModInstallation> install_mod(const GameInfo& game,
                                                     std::stop_token stop = {});
 

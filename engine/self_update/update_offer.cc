@@ -80,13 +80,13 @@ Result<std::string> download_app_update(const UpdaterInfo& updater,
   if (updater.size && *updater.size > APP_SIZE_LIMIT) {
     return fail(std::string(APP_TOO_LARGE_TEXT));
   }
-  std::string body = MURV_TRY(site_download(
-      SiteEndpoint::UpdaterDownload, time_limit,
-      {.no_connection = APP_DOWNLOAD_FAILED_TEXT, .bad_status = APP_DOWNLOAD_STATUS_TEXT},
-      std::move(stop)));
-  if (body.size() > APP_SIZE_LIMIT) {
-    return fail(std::string(APP_TOO_LARGE_TEXT));
-  }
+  // Not a byte past the limit is read: a longer body fails as soon as it says or shows so.
+  std::string body =
+      MURV_TRY(site_download(SiteEndpoint::UpdaterDownload, time_limit, APP_SIZE_LIMIT,
+                             {.no_connection = APP_DOWNLOAD_FAILED_TEXT,
+                              .bad_status = APP_DOWNLOAD_STATUS_TEXT,
+                              .too_large = APP_TOO_LARGE_TEXT},
+                             std::move(stop)));
   if (updater.size && *updater.size != 0 && *updater.size != body.size()) {
     return fail(std::string(APP_SIZE_MISMATCH_TEXT));
   }

@@ -32,11 +32,12 @@ struct AppUpdateStatus {
 [[nodiscard]] AppUpdateStatus app_update_status(const std::optional<Latest>& latest);
 
 // Downloads the site's executable and checks it: the declared digest must be there, the size stay
-// within APP_SIZE_LIMIT (the declared one before the request, the body after it), a declared size
-// other than 0 match the body, and the body's SHA-256 match the declared digest. Gives the bytes;
-// nothing is written to disk. Blocks until the download has ended; callers run it on a worker
-// thread. The second form takes a time limit of the test's own in place of 120 seconds.
-// The stop token ends the download at once when the application ends.
+// within APP_SIZE_LIMIT (the declared one before the request; the body is read no further than
+// the limit, and one announced longer is not read at all), a declared size other than 0 match the
+// body, and the body's SHA-256 match the declared digest. Gives the bytes; nothing is written to
+// disk. Blocks until the download has ended; callers run it on a worker thread. The second form
+// takes a time limit of the test's own in place of 120 seconds. The stop token ends the download
+// within milliseconds when the application ends.
 [[nodiscard]] Result<std::string> download_app_update(const UpdaterInfo& updater,
                                                       std::stop_token stop = {});
 [[nodiscard]] Result<std::string> download_app_update(const UpdaterInfo& updater,

@@ -58,6 +58,7 @@ HttpRequest site_request_setup(SiteEndpoint endpoint, std::optional<std::string>
   request.user_agent = user_agent();
   request.https_only = base.starts_with("https://");
   request.time_limit = time_limit;
+  request.body_limit = RECORD_BODY_LIMIT;
   request.stop = std::move(stop);
   if (info.method == HttpMethod::Post) {
     request.json_body = std::move(json_body);
@@ -80,7 +81,10 @@ RequestStage request_stage(SiteStage stage) {
     case SiteStage::Send:
       return RequestStage::Send;
     case SiteStage::Body:
+    case SiteStage::BodyTooLarge:
       return RequestStage::Body;
+    case SiteStage::Stopped:
+      return RequestStage::Stopped;
   }
   return RequestStage::Build;
 }
@@ -109,21 +113,33 @@ std::string bad_reply_text(std::string_view request, std::string_view descriptio
 std::string json_request_failure_text(const SiteFailure& failure, std::string_view request) {
   switch (failure.stage) {
     case SiteStage::Build:
+    case SiteStage::Stopped:
       return failure.description;
     case SiteStage::Send:
       return no_connection_text(failure.description);
     case SiteStage::Body:
+    case SiteStage::BodyTooLarge:
       return bad_reply_text(request, failure.description);
   }
   return failure.description;
 }
 
 Result<std::string> site_download(SiteEndpoint endpoint, std::chrono::milliseconds time_limit,
-                                  const DownloadFailureTexts& texts, std::stop_token stop) {
-  auto reply = site_request(endpoint, std::nullopt, time_limit, std::move(stop));
+                                  std::uint64_t body_limit, const DownloadFailureTexts& texts,
+                                  std::stop_token stop) {
+  HttpRequest request = site_request_setup(endpoint, std::nullopt, time_limit, std::move(stop));
+  request.body_limit = body_limit;
+  auto reply = http_exchange(request);
   if (!reply) {
-    if (reply.error().stage == SiteStage::Send) {
-      return fail(std::string(texts.no_connection) + reply.error().description);
+    switch (reply.error().stage) {
+      case SiteStage::Send:
+        return fail(std::string(texts.no_connection) + reply.error().description);
+      case SiteStage::BodyTooLarge:
+        return fail(std::string(texts.too_large));
+      case SiteStage::Build:
+      case SiteStage::Body:
+      case SiteStage::Stopped:
+        break;
     }
     return fail(std::move(reply.error().description));
   }

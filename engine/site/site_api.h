@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <stop_token>
@@ -39,6 +40,10 @@ inline constexpr SiteEndpointInfo STREAM_HEALTH_ENDPOINT{
 
 [[nodiscard]] const SiteEndpointInfo& endpoint_info(SiteEndpoint endpoint);
 
+// The longest reply body of the three JSON requests. The site's records are a few hundred bytes;
+// a longer body is refused as one that cannot be read.
+inline constexpr std::uint64_t RECORD_BODY_LIMIT = std::uint64_t{1} << 20;
+
 // The site's own address, "https://" + SITE_HOST: the base address of the requests when no
 // override is set, and the address of the site's pages that the application opens in the browser.
 [[nodiscard]] std::string builtin_site_base();
@@ -55,14 +60,17 @@ using SiteReply = HttpReply;
 // Build: the client could not be set up (the text is the client's description, alone).
 // Send: no reply head (the request's texts begin "Немає звʼязку з ..." or their own).
 // Body: the head of a good reply came and its body could not be read whole.
+// BodyTooLarge: that body was longer than the request's bound.
+// Stopped: the application is ending; the request says nothing of the site.
 using SiteFailure = HttpFailure;
 using SiteStage = HttpStage;
 
 // How far a site request got before it failed, for callers that act on the kind of failure (the
 // status check tells an unreachable site from one that answers badly): the client could not be
-// built, the request could not be sent, the body could not be read whole, the status was not the
-// one wanted, or the body was not the record expected.
-enum class RequestStage { Build, Send, Body, Status, Decode };
+// built, the request could not be sent, the body could not be read whole (or was too long), the
+// status was not the one wanted, or the body was not the record expected. A stopped request (the
+// application is ending) is none of these: it has no release and no site to report on.
+enum class RequestStage { Build, Send, Body, Status, Decode, Stopped };
 
 // A site request's failure: its stage, and the text shown to the user.
 struct RequestFailure {
@@ -80,17 +88,18 @@ using RequestResult = std::expected<T, RequestFailure>;
 
 // The client set-up that every site request uses: the address, the User-Agent, the https-only
 // switch (on exactly when the base address begins with the 8 bytes "https://"), the time limit,
-// and for a POST the body. The address is the base address followed directly by the path.
-// The stop token ends the request at once when the application ends.
+// the bound of the reply body (RECORD_BODY_LIMIT; the downloads set their own), and for a POST
+// the body. The address is the base address followed directly by the path. The stop token ends
+// the request within milliseconds when the application ends.
 [[nodiscard]] HttpRequest site_request_setup(SiteEndpoint endpoint,
                                              std::optional<std::string> json_body,
                                              std::chrono::milliseconds time_limit,
                                              std::stop_token stop = {});
 
 // Sets up a new client for the endpoint (the User-Agent; https only when the base address begins
-// with the 8 bytes "https://"; the time limit), sends the endpoint's method with `json_body` for
-// a POST, and reads the reply. The first form uses the endpoint's own time limit; tests pass a
-// short one through the second.
+// with the 8 bytes "https://"; the time limit; RECORD_BODY_LIMIT), sends the endpoint's method
+// with `json_body` for a POST, and reads the reply. The first form uses the endpoint's own time
+// limit; tests pass a short one through the second.
 [[nodiscard]] std::expected<SiteReply, SiteFailure> site_request(
     SiteEndpoint endpoint, std::optional<std::string> json_body = std::nullopt);
 [[nodiscard]] std::expected<SiteReply, SiteFailure> site_request(
@@ -112,7 +121,8 @@ using RequestResult = std::expected<T, RequestFailure>;
 [[nodiscard]] std::string bad_reply_text(std::string_view request, std::string_view description);
 
 // The failure text of a JSON request (`request` is "latest", "link-status" or "stream-health")
-// that failed before its status was known or while its body was read.
+// that failed before its status was known or while its body was read. A body too long reads as
+// one that could not be read; a stopped request gives the client's description alone.
 [[nodiscard]] std::string json_request_failure_text(const SiteFailure& failure,
                                                     std::string_view request);
 
@@ -121,14 +131,18 @@ using RequestResult = std::expected<T, RequestFailure>;
 struct DownloadFailureTexts {
   std::string_view no_connection;  // such as "Не вдалося скачати мод: "
   std::string_view bad_status;     // such as "Завантаження: сайт відповів "
+  std::string_view too_large;      // the whole text for a body longer than the bound
 };
 
-// GETs a download endpoint and gives the whole body of a reply whose status lies in 200..299.
-// Fails with the client's description alone when the client cannot be built or the body cannot be
-// read, with `no_connection` and the description when the request cannot be sent, and with
-// `bad_status`, the status and "." for any other status. The body is not checked here.
+// GETs a download endpoint and gives the whole body of a reply whose status lies in 200..299, of
+// at most `body_limit` bytes. Fails with the client's description alone when the client cannot be
+// built, the body cannot be read or the application is ending, with `no_connection` and the
+// description when the request cannot be sent, with `bad_status`, the status and "." for any
+// other status, and with `too_large` for a body announced or grown longer than the bound (it is
+// not read further). The body is not checked otherwise.
 [[nodiscard]] Result<std::string> site_download(SiteEndpoint endpoint,
                                                 std::chrono::milliseconds time_limit,
+                                                std::uint64_t body_limit,
                                                 const DownloadFailureTexts& texts,
                                                 std::stop_token stop = {});
 

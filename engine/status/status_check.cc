@@ -64,9 +64,11 @@ Status start_values(StatusHost& host, const Settings& settings) {
 
 // Stores the shown path when it differs from the saved one. The write goes through the store, so
 // that it does not undo a setting that a command changed since the check read the file; it
-// carries the launch-at-login state as `autostart`. Its failure is reported nowhere.
-void remember_game_path(StatusHost& host, const Settings& settings, const std::string& shown) {
-  if (settings.gamePath == shown) {
+// carries the launch-at-login state as `autostart`. Its failure is reported nowhere. An
+// application that is ending writes nothing.
+void remember_game_path(StatusHost& host, const Settings& settings, const std::string& shown,
+                        const std::stop_token& stop) {
+  if (settings.gamePath == shown || stop.stop_requested()) {
     return;
   }
   const Result<Settings> saved = host.settings_store().update([&](Settings& current) {
@@ -205,7 +207,7 @@ void check_found_folder(StatusHost& host, const Settings& settings, const GameIn
                         const StatusCheckLimits& limits, std::stop_token stop, Status& status) {
   GameProbe probe;
   const std::string shown = display_path(game.path);
-  remember_game_path(host, settings, shown);
+  remember_game_path(host, settings, shown, stop);
   read_game(game, shown, status);
   LatestOutcome latest = fetch_latest_release(limits.latest, stop, status);
   aim_at_release(game, std::move(latest.latest), status);

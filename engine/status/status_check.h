@@ -38,7 +38,8 @@ struct StatusCheckLimits {
 // and one overall state. Never fails: every failure becomes the record's `error` and `state` or
 // is dropped. Blocks on the two site requests (the link-status one only with a folder and a key
 // and when the site is not offline); callers run it on a worker thread. Tests pass short limits.
-// The stop token ends the site requests at once when the application ends.
+// The stop token ends the site requests within milliseconds when the application ends; the check
+// then saves no game path.
 [[nodiscard]] Status check_status(StatusHost& host,
                                   const StatusCheckLimits& limits = StatusCheckLimits{},
                                   std::stop_token stop = {});

@@ -6,7 +6,9 @@
 #include <stop_token>
 #include <thread>
 
+#include "base/platform/text_encoding.h"
 #include "tests/support/loopback_site.h"
+#include "tests/support/raw_reply_server.h"
 
 namespace murv {
 namespace {
@@ -22,12 +24,18 @@ using ::testing::ElementsAre;
 constexpr milliseconds LIMIT{20000};
 constexpr milliseconds SHORT_LIMIT{1000};
 constexpr milliseconds STALL{10000};
+// A stall that only the site's end stops, and a bound that only a hang reaches.
+constexpr std::chrono::hours ENDLESS_STALL{1};
+constexpr std::chrono::minutes HANG_BOUND{2};
+// The bodies of the tests' requests; well above every body they expect whole.
+constexpr std::uint64_t BODY_LIMIT = 1 << 20;
 
 HttpRequest get(std::string url, milliseconds limit = LIMIT) {
   HttpRequest request;
   request.url = std::move(url);
   request.user_agent = "Test-Agent/1";
   request.time_limit = limit;
+  request.body_limit = BODY_LIMIT;
   return request;
 }
 
@@ -35,9 +43,24 @@ std::string failure_of(const std::expected<HttpReply, HttpFailure>& result) {
   if (result) {
     return "reply " + std::to_string(result->status);
   }
-  const char* stage = result.error().stage == HttpStage::Build  ? "build"
-                      : result.error().stage == HttpStage::Send ? "send"
-                                                                : "body";
+  const char* stage = "?";
+  switch (result.error().stage) {
+    case HttpStage::Build:
+      stage = "build";
+      break;
+    case HttpStage::Send:
+      stage = "send";
+      break;
+    case HttpStage::Body:
+      stage = "body";
+      break;
+    case HttpStage::BodyTooLarge:
+      stage = "too large";
+      break;
+    case HttpStage::Stopped:
+      stage = "stopped";
+      break;
+  }
   return std::string(stage) + ": " + result.error().description;
 }
 
@@ -149,19 +172,21 @@ TEST(HttpClient, FailuresWhileTheBodyIsReadAreBodyFailures) {
 }
 
 // When the application ends, a request in flight ends with it instead of holding its thread for
-// the rest of its time limit: before the head and while the body is read alike.
+// the rest of its time limit: before the head and while the body is read alike. It fails as
+// stopped, which tells its caller nothing of the site. (How promptly it ends is measured by
+// bench_http_stop.)
 TEST(HttpClient, StopRequestEndsAnExchangeInFlight) {
   LoopbackSite site;
   ScriptedReply stalled = json_reply("{}");
-  stalled.stall_before_head = STALL;
+  stalled.stall_before_head = ENDLESS_STALL;
   site.on("/stalled", stalled);
   ScriptedReply slow = json_reply(std::string(1000, 'x'));
-  slow.stall_in_body = STALL;
+  slow.stall_in_body = ENDLESS_STALL;
   site.on("/slow", slow);
 
   for (const char* path : {"/stalled", "/slow"}) {
     std::stop_source stop;
-    HttpRequest request = get(site.url(path));
+    HttpRequest request = get(site.url(path), ENDLESS_STALL);
     request.stop = stop.get_token();
     std::jthread stopper([&] {
       std::this_thread::sleep_for(milliseconds(300));
@@ -169,10 +194,9 @@ TEST(HttpClient, StopRequestEndsAnExchangeInFlight) {
     });
     const auto started = std::chrono::steady_clock::now();
     const auto reply = http_exchange(request);
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_FALSE(reply) << path << ": " << failure_of(reply);
-    // Far below the site's stall: the exchange did not wait for the site.
-    EXPECT_LT(took, STALL / 2) << path;
+    EXPECT_EQ(failure_of(reply), "stopped: " + std::string(STOPPED_ERROR)) << path;
+    // Only a bound against a hang: neither the site nor the time limit would end it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, HANG_BOUND) << path;
   }
 }
 
@@ -183,9 +207,90 @@ TEST(HttpClient, StoppedTokenSendsNothing) {
   stop.request_stop();
   HttpRequest request = get(site.url("/a"));
   request.stop = stop.get_token();
-  EXPECT_EQ(failure_of(http_exchange(request)),
-            "send: error sending request for url (" + site.url("/a") + ")");
+  EXPECT_EQ(failure_of(http_exchange(request)), "stopped: " + std::string(STOPPED_ERROR));
   EXPECT_TRUE(site.requests().empty());
+}
+
+// No more of a good reply's body is read than the request's bound: a longer body fails as too
+// large, whether its head announces it (then nothing of it is read: the stalled body below would
+// otherwise run into the time limit) or it grows past the bound without a length.
+TEST(HttpClient, ReadsNoBodyPastItsBound) {
+  LoopbackSite site;
+  const std::string at_bound(BODY_LIMIT, 'x');
+  site.on("/at-bound", json_reply(at_bound));
+  site.on("/one-more", json_reply(at_bound + "x"));
+  ScriptedReply announced = json_reply("{\"a\":[");
+  announced.announced_length = std::uint64_t{1} << 30;
+  announced.stall_in_body = ENDLESS_STALL;
+  site.on("/announced", announced);
+  ScriptedReply endless = json_reply(std::string(64 << 10, ' '));
+  endless.endless = true;
+  site.on("/endless", endless);
+  site.on("/empty", json_reply(""));
+  ScriptedReply failed = json_reply(at_bound + "x", 500);
+  site.on("/failed", failed);
+
+  struct Case {
+    const char* path;
+    std::uint64_t limit;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/at-bound", BODY_LIMIT, "reply 200"},
+      {"/one-more", BODY_LIMIT, "too large: request or response body error"},
+      {"/announced", BODY_LIMIT, "too large: request or response body error"},
+      {"/endless", BODY_LIMIT, "too large: request or response body error"},
+      {"/empty", 0, "reply 200"},
+      {"/at-bound", 0, "too large: request or response body error"},
+      {"/failed", 1, "reply 500"},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request = get(site.url(c.path));
+    request.body_limit = c.limit;
+    const auto reply = http_exchange(request);
+    EXPECT_EQ(failure_of(reply), c.expected) << c.path << " within " << c.limit;
+    if (reply && reply->status == 200) {
+      EXPECT_EQ(reply->body.size(), c.path == std::string("/at-bound") ? BODY_LIMIT : 0u) << c.path;
+    }
+  }
+}
+
+// A reply whose head is no HTTP is a site that answered badly, not an address the client refused.
+TEST(HttpClient, AGarbledReplyHeadIsASendFailure) {
+  const char* heads[] = {
+      "HELLO THERE\r\n\r\n",
+      "a body without any head, as HTTP/0.9 answers\n",
+      "HTTP/1.1 2000 OK\r\nContent-Length: 0\r\n\r\n",
+      "HTTP/1.1 -200 OK\r\nContent-Length: 0\r\n\r\n",
+      "HTTP/1.1 20 OK\r\nContent-Length: 0\r\n\r\n",
+  };
+  for (const char* head : heads) {
+    test::RawReplyServer server(head);
+    const std::string url = server.url("/api");
+    EXPECT_EQ(failure_of(http_exchange(get(url))),
+              "send: error sending request for url (" + url + ")")
+        << head;
+  }
+}
+
+// The site's Location goes into the failure descriptions, which are text whatever bytes it held.
+TEST(HttpClient, ALocationThatIsNotUtf8GivesATextDescription) {
+  const char* heads[] = {
+      // A target of another scheme, refused as it stands.
+      "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/\xFF\xFE\r\nContent-Length: 0\r\n\r\n",
+      // A path on the same server, which answers with the same redirect until there are too many.
+      "HTTP/1.1 302 Found\r\nLocation: /\xFF\xFE\r\nContent-Length: 0\r\n\r\n",
+      // An address that does not parse.
+      "HTTP/1.1 302 Found\r\nLocation: http://[\xFF\xFE\r\nContent-Length: 0\r\n\r\n",
+  };
+  for (const char* head : heads) {
+    test::RawReplyServer server(head);
+    const auto reply = http_exchange(get(server.url("/api")));
+    ASSERT_FALSE(reply) << head;
+    EXPECT_EQ(reply.error().stage, HttpStage::Send) << head;
+    EXPECT_TRUE(reply.error().description.starts_with(REDIRECT_ERROR)) << reply.error().description;
+    EXPECT_TRUE(is_valid_utf8(reply.error().description)) << reply.error().description;
+  }
 }
 
 TEST(HttpClient, RedirectsThatCannotBeFollowedNameTheirTarget) {

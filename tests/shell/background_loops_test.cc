@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "tests/shell/shell_app.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::AppDriver;
+
+// Only a bound against a hang: a loop whose pause or request ignored the end would hold the run
+// for the hour of its pause or of the site's stall.
+constexpr std::chrono::minutes HANG_BOUND{3};
 
 class BackgroundLoops : public test::ShellApp {
  protected:
@@ -58,8 +63,7 @@ TEST_F(BackgroundLoops, PassAtOnceAndEndWithTheApplication) {
     EXPECT_EQ(ended, 0);
   });
   EXPECT_EQ(ended, 2);
-  // Only a bound against a hang: a pause that ignored the end would hold the run for an hour.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, test::WAIT_BOUND * 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, HANG_BOUND);
 }
 
 TEST_F(BackgroundLoops, PassAgainAfterEachPause) {
@@ -74,8 +78,11 @@ TEST_F(BackgroundLoops, PassAgainAfterEachPause) {
 }
 
 // The application's end while both loops wait on a site that holds its replies back for far
-// longer than any wait of the test: the stop token ends the requests at once, so both loops have
-// returned by the time the runtime's short grace after the run loop is over.
+// longer than any wait of the test. The stop wakes each request wherever it waits and ends it
+// within milliseconds, so both loops have returned within the runtime's grace of 300 ms after the
+// run loop, and the runtime joined their threads instead of letting them go. The end comes well
+// after the requests began, so that a client that looked at its stop only now and then (say once
+// a second while it waits) would still be inside its request when the grace is over.
 TEST_F(BackgroundLoops, EndWithTheApplicationDuringAStalledRequest) {
   install_game();
   test::ScriptedReply stalled_latest = test::json_reply("{}");
@@ -101,9 +108,45 @@ TEST_F(BackgroundLoops, EndWithTheApplicationDuringAStalledRequest) {
     }));
     EXPECT_TRUE(test::wait_for([&] { return requests_to(test::LATEST_PATH) == 1; }));
     EXPECT_TRUE(test::wait_for([&] { return requests_to(test::STREAM_PATH) == 1; }));
+    std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(*ended, 0);
   });
   EXPECT_EQ(*ended, 2);
+}
+
+// The application's end while the update-check loop's refresh waits for the head of the latest
+// release, with autoUpdate on and an older mod without Gameface in the game folder (as at a start
+// at login): the request that the end stopped is no sign that the site has no release, so the
+// built-in packages are not written in its place, and the release pair is not recorded as
+// announced. The game folder and the settings are as they were once the loop has returned.
+TEST_F(BackgroundLoops, EndDuringAWithheldHeadWritesNothing) {
+  Settings settings;
+  settings.autoUpdate = true;
+  install_game(settings, false);
+  const std::string older = test::package_of("com.murv.client", "0.2.0");
+  test::write_file(installed_mod(), older);
+  const std::filesystem::path gameface =
+      installed_mod().parent_path() / "net.openwg.gameface_1.2.2.wotmod";
+  const std::string settings_before = test::read_all(settings_path());
+  site_.hold(test::LATEST_PATH);
+  // Only the end may stop the request: a time limit would make the site offline, for which the
+  // built-in packages are the right ones.
+  constexpr std::chrono::minutes LONG_LIMIT{10};
+  const RefreshLimits long_limits{{LONG_LIMIT, LONG_LIMIT}, LONG_LIMIT, LONG_LIMIT};
+  const auto ended = std::make_shared<std::atomic<int>>(0);
+  run([&](AppDriver& driver) {
+    const desktop::AppHandle app = driver.app();
+    ASSERT_TRUE(app.spawn([app, long_limits, ended](std::stop_token stop) {
+      update_check_loop(app, stop, UpdateCheckOptions{std::chrono::hours(1), long_limits});
+      ++*ended;
+    }));
+    EXPECT_TRUE(test::wait_for([&] { return requests_to(test::LATEST_PATH) == 1; }));
+  });
+  EXPECT_TRUE(test::wait_for([&] { return *ended == 1; }));
+  EXPECT_EQ(test::read_all(installed_mod()), older);
+  EXPECT_FALSE(std::filesystem::exists(gameface));
+  EXPECT_EQ(test::read_all(settings_path()), settings_before);
+  EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 0u);
 }
 
 }  // namespace

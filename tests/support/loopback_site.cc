@@ -166,11 +166,50 @@ struct LoopbackSite::State {
     for (const auto& [name, value] : reply.headers) {
       response.set_header(name, value);
     }
+    if (reply.endless) {
+      stream_endless(response, std::move(reply));
+      return;
+    }
+    if (reply.announced_length) {
+      stream_repeated(response, std::move(reply));
+      return;
+    }
     if (!reply.cut_after && reply.stall_in_body.count() == 0) {
       response.set_content(reply.body, reply.content_type);
       return;
     }
     stream_body(response, std::move(reply));
+  }
+
+  bool stopping_now() const {
+    std::lock_guard lock(mutex);
+    return stopping;
+  }
+
+  // The body again and again, chunked, for as long as the client reads it.
+  void stream_endless(httplib::Response& response, ScriptedReply reply) {
+    response.set_chunked_content_provider(
+        reply.content_type,
+        [this, body = std::move(reply.body)](std::size_t, httplib::DataSink& sink) {
+          return !stopping_now() && sink.write(body.data(), body.size());
+        });
+  }
+
+  // The body again and again up to the announced length, each piece after the first held back
+  // by the stall.
+  void stream_repeated(httplib::Response& response, ScriptedReply reply) {
+    const std::uint64_t length = *reply.announced_length;
+    response.set_content_provider(
+        static_cast<std::size_t>(length), reply.content_type,
+        [this, reply = std::move(reply), length](std::size_t offset, std::size_t,
+                                                 httplib::DataSink& sink) {
+          if (offset > 0 && reply.stall_in_body.count() > 0 && !stall(reply.stall_in_body)) {
+            return false;
+          }
+          const std::size_t piece =
+              static_cast<std::size_t>(std::min<std::uint64_t>(reply.body.size(), length - offset));
+          return !stopping_now() && sink.write(reply.body.data(), piece);
+        });
   }
 
   // Sends the body in two parts with an optional pause between them, and optionally stops after

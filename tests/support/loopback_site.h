@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,13 @@ struct ScriptedReply {
   // Sends the head and the first half of the body (or the first `cut_after` bytes), then waits
   // this long before it goes on.
   std::chrono::milliseconds stall_in_body{0};
+  // Announces this Content-Length and sends `body` (which must not be empty) again and again up
+  // to it, as fast as the client takes it; with `stall_in_body`, waits that long before every
+  // piece after the first.
+  std::optional<std::uint64_t> announced_length;
+  // Sends `body` (which must not be empty) again and again without end, chunked, until the
+  // client goes or the site is destroyed.
+  bool endless = false;
 };
 
 // A JSON reply with the given status.

@@ -140,16 +140,96 @@ TEST_F(ModInstall, ReportsDownloadFailuresWithTheirTexts) {
             "Не вдалося скачати мод: error sending request for url (" + site_.url(DOWNLOAD) + ")");
 }
 
-// An exit during an installation ends its download at once and leaves the game folder as it was:
-// the old package whole, no part of the new one, nothing in the cache.
+// A download reads no more than the release's size (or, without one, the ceiling): a body that
+// announces more fails from its head, and one that grows past the bound is cut off there, with
+// the text that the whole body would have got. Nothing is written or cached. The stalled bodies
+// would otherwise run into the time limit, and the endless ones into the memory's end.
+TEST_F(ModInstall, DownloadsNoMoreThanTheReleasesSize) {
+  const std::string size_text = "Розмір файла не збігається з маніфестом.";
+  const std::string digest_text = "SHA-256 файла не збігається з сайтом. Файл не записано.";
+  struct Case {
+    const char* name;
+    std::size_t declared_size;
+    test::ScriptedReply reply;
+    std::string text;
+  };
+  const auto announcing = [](std::uint64_t length) {
+    test::ScriptedReply reply = package_reply("PK");
+    reply.announced_length = length;
+    reply.stall_in_body = std::chrono::hours(1);
+    return reply;
+  };
+  test::ScriptedReply endless = package_reply(std::string(64 << 10, 'x'));
+  endless.endless = true;
+  const Case cases[] = {
+      {"a gibibyte announced for a size of 1,390", 1390, announcing(std::uint64_t{1} << 30),
+       size_text},
+      {"one byte more than the size announced", release_.size(), announcing(release_.size() + 1),
+       size_text},
+      {"endless for the release's size", release_.size(), endless, size_text},
+      {"the ceiling and one byte announced, no size", 0, announcing(MOD_PACKAGE_CEILING + 1),
+       digest_text},
+  };
+  // Only the bound may end the downloads: a time limit would give another text.
+  ModInstaller patient({10min, 10min});
+  for (const Case& c : cases) {
+    site_.on(LATEST, json_reply(latest_json("0.4.0", sha256_hex(release_), c.declared_size)));
+    site_.on(DOWNLOAD, c.reply);
+    EXPECT_EQ(patient.install_mod(game_).error(), c.text) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(installed())) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(cached_mod_path())) << c.name;
+  }
+}
+
+// Without a size, a body without end is cut off at the ceiling, with the text of a body whose
+// digest is not the release's.
+TEST_F(ModInstall, DownloadsNoMoreThanTheCeilingWithoutASize) {
+  site_.on(LATEST, json_reply(latest_json("0.4.0", sha256_hex(release_), 0)));
+  test::ScriptedReply endless = package_reply(std::string(64 << 10, 'x'));
+  endless.endless = true;
+  site_.on(DOWNLOAD, endless);
+  // Only the ceiling may end the download: a time limit would give another text.
+  ModInstaller patient({10min, 10min});
+  EXPECT_EQ(patient.install_mod(game_).error(),
+            "SHA-256 файла не збігається з сайтом. Файл не записано.");
+  EXPECT_FALSE(std::filesystem::exists(installed()));
+  EXPECT_FALSE(std::filesystem::exists(cached_mod_path()));
+}
+
+// An exit while the latest-release request waits for the site's head: the stopped request is no
+// sign that the site has no release, so the built-in package is not written in its place. The
+// game folder stays as it was.
+TEST_F(ModInstall, StopDuringTheLatestRequestWritesNothing) {
+  const std::string old_package = test::package_of("com.murv.client", "0.2.0");
+  temp_.write(installed().lexically_relative(temp_.path()), old_package);
+  site_.hold(LATEST);
+  ModInstaller patient({10min, 10min});
+  std::stop_source stop;
+  std::jthread stopper([&] {
+    while (requests_to(LATEST) == 0) {
+      std::this_thread::sleep_for(10ms);
+    }
+    stop.request_stop();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const Result<ModInstallation> result = patient.install_mod(game_, stop.get_token());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2min) << "the request ran on";
+  ASSERT_FALSE(result) << "installed " << result->version;
+  EXPECT_EQ(test::read_all(installed()), old_package);
+  EXPECT_FALSE(std::filesystem::exists(mods() / "net.openwg.gameface_1.2.2.wotmod"));
+  EXPECT_EQ(requests_to(DOWNLOAD), 0u);
+}
+
+// An exit during an installation ends its download and leaves the game folder as it was: the old
+// package whole, no part of the new one, nothing in the cache.
 TEST_F(ModInstall, StopDuringTheDownloadLeavesTheOldPackageWhole) {
   const std::string old_package = test::package_of("com.murv.client", "0.3.5");
   temp_.write(installed().lexically_relative(temp_.path()), old_package);
   site_.on(LATEST, json_reply(latest_json("0.4.0", sha256_hex(release_), 0)));
   test::ScriptedReply slow = package_reply(release_ + std::string(1 << 20, 'x'));
-  slow.stall_in_body = 30s;
+  slow.stall_in_body = std::chrono::hours(1);
   site_.on(DOWNLOAD, slow);
-  ModInstaller patient({20s, 60s});
+  ModInstaller patient({10min, 10min});
   std::stop_source stop;
   std::jthread stopper([&] {
     while (requests_to(DOWNLOAD) == 0) {
@@ -160,7 +240,8 @@ TEST_F(ModInstall, StopDuringTheDownloadLeavesTheOldPackageWhole) {
   });
   const auto started = std::chrono::steady_clock::now();
   const Result<ModInstallation> result = patient.install_mod(game_, stop.get_token());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the download ran on";
+  // Only a bound against a hang: neither the site nor the time limits would end it.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2min) << "the download ran on";
   ASSERT_FALSE(result);
   EXPECT_EQ(test::read_all(installed()), old_package);
   for (const auto& entry : std::filesystem::directory_iterator(mods())) {

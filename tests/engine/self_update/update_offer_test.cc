@@ -213,5 +213,34 @@ TEST_F(DownloadAppUpdate, ReportsTheSitesFailures) {
                  std::string(PATH) + ")"));
 }
 
+// Not a byte past the size limit is read: a body announced longer fails from its head (the
+// stalled body would otherwise run into the time limit) with the text of a body too large.
+TEST_F(DownloadAppUpdate, RefusesABodyAnnouncedPastTheSizeLimitFromItsHead) {
+  test::ScriptedReply announced;
+  announced.body = "MZ";
+  announced.content_type = "application/octet-stream";
+  announced.announced_length = std::uint64_t{1} << 30;
+  announced.stall_in_body = std::chrono::hours(1);
+  site_.on(PATH, announced);
+  for (const std::optional<std::uint64_t> declared : {std::optional<std::uint64_t>(), {0}}) {
+    EXPECT_EQ(download_app_update(UpdaterInfo{"0.3.5", OTHER_DIGEST, declared}),
+              fail("Файл апки завеликий."))
+        << (declared ? "size 0" : "no declared size");
+  }
+}
+
+// A body without end is cut off at the size limit.
+TEST_F(DownloadAppUpdate, CutsOffABodyThatGrowsPastTheSizeLimit) {
+  test::ScriptedReply endless;
+  endless.body = std::string(64 << 10, 'x');
+  endless.content_type = "application/octet-stream";
+  endless.endless = true;
+  site_.on(PATH, endless);
+  // Only the limit may end the download: the time limit would give another text.
+  EXPECT_EQ(download_app_update(UpdaterInfo{"0.3.5", OTHER_DIGEST, std::nullopt},
+                                std::chrono::minutes(10)),
+            fail("Файл апки завеликий."));
+}
+
 }  // namespace
 }  // namespace murv

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
+#include <thread>
+
 #include "engine/site/site_api.h"
 #include "murv/build_config.h"
 #include "tests/support/loopback_site.h"
@@ -42,6 +45,8 @@ std::string stage_name(RequestStage stage) {
       return "status";
     case RequestStage::Decode:
       return "decode";
+    case RequestStage::Stopped:
+      return "stopped";
   }
   return "?";
 }
@@ -50,6 +55,18 @@ std::string stage_name(RequestStage stage) {
 std::string described(const RequestResult<Latest>& latest) {
   return latest ? "ok " + latest->version
                 : stage_name(latest.error().stage) + ": " + latest.error().text;
+}
+
+// A good record of exactly `length` bytes: `members`, then one member of another name whose
+// array takes up the rest.
+std::string record_of_length(const std::string& members, std::size_t length) {
+  std::string body = "{" + members + R"("padding":[0)";
+  const std::string end = "]}";
+  while (body.size() + 2 + end.size() <= length) {
+    body += ",0";
+  }
+  body.append(length - body.size() - end.size(), ' ');
+  return body + end;
 }
 
 class FetchLatest : public ::testing::Test {
@@ -127,6 +144,45 @@ TEST_F(FetchLatest, TextsByTheStepThatFails) {
   for (const Case& c : cases) {
     EXPECT_EQ(outcome(c.reply), c.expected) << c.name;
   }
+}
+
+// No more than a mebibyte of the reply is read: a longer record, good as it may be, or a body
+// without end is a body that cannot be read.
+TEST_F(FetchLatest, ReadsAtMostAMebibyte) {
+  const std::string members = R"("version":"1.0",)" + sha_member(64) + R"("size":0,)";
+  ScriptedReply endless = json_reply(std::string(64 << 10, ' '));
+  endless.endless = true;
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a record of a mebibyte", json_reply(record_of_length(members, RECORD_BODY_LIMIT)),
+       "ok 1.0"},
+      {"a record one byte longer", json_reply(record_of_length(members, RECORD_BODY_LIMIT + 1)),
+       "body: Погана відповідь latest: request or response body error"},
+      {"a body without end", endless,
+       "body: Погана відповідь latest: request or response body error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcome(c.reply), c.expected) << c.name;
+  }
+}
+
+// A request that the application's end stopped says nothing of the site: it is neither a send
+// failure (which makes the site offline) nor a bad reply.
+TEST_F(FetchLatest, AStoppedRequestIsItsOwnStage) {
+  site_.hold(PATH);
+  std::stop_source stop;
+  std::jthread stopper([&] {
+    while (site_.requests().empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stop.request_stop();
+  });
+  EXPECT_EQ(described(fetch_latest(std::chrono::minutes(10), stop.get_token())),
+            "stopped: " + std::string(STOPPED_ERROR));
 }
 
 TEST_F(FetchLatest, SendFailuresGiveTheNoConnectionText) {

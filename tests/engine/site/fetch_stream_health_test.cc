@@ -14,6 +14,20 @@ using test::json_reply;
 
 constexpr char STREAM_PATH[] = "/api/client-mod/stream-health";
 
+// A good reply longer than a mebibyte: the silence of a widget-less alarm, padded with a member
+// of another name.
+std::string oversized_reply() {
+  std::string body = R"({"alarm":true,"padding":")";
+  body.append(RECORD_BODY_LIMIT, 'x');
+  return body + R"("})";
+}
+
+test::ScriptedReply endless_reply() {
+  test::ScriptedReply reply = json_reply(std::string(64 << 10, ' '));
+  reply.endless = true;
+  return reply;
+}
+
 class FetchStreamHealth : public ::testing::Test {
  protected:
   test::LoopbackSite site_;
@@ -53,6 +67,10 @@ TEST_F(FetchStreamHealth, NamesEachFailure) {
        "Погана відповідь stream-health: error decoding response body"},
       {"not JSON", json_reply("alarm"),
        "Погана відповідь stream-health: error decoding response body"},
+      {"a good reply over a mebibyte", json_reply(oversized_reply()),
+       "Погана відповідь stream-health: request or response body error"},
+      {"a body without end", endless_reply(),
+       "Погана відповідь stream-health: request or response body error"},
   };
   for (const Case& c : cases) {
     site_.on(STREAM_PATH, c.reply);

@@ -107,10 +107,16 @@ TEST(SiteApi, SharedFailureTexts) {
   EXPECT_EQ(json_request_failure_text({SiteStage::Send, "x"}, "latest"), prefix + "x");
   EXPECT_EQ(json_request_failure_text({SiteStage::Body, std::string(BODY_ERROR)}, "stream-health"),
             "Погана відповідь stream-health: request or response body error");
-  // A failure in the client keeps its stage.
+  EXPECT_EQ(json_request_failure_text({SiteStage::BodyTooLarge, std::string(BODY_ERROR)}, "latest"),
+            "Погана відповідь latest: request or response body error");
+  EXPECT_EQ(json_request_failure_text({SiteStage::Stopped, std::string(STOPPED_ERROR)}, "latest"),
+            STOPPED_ERROR);
+  // A failure in the client keeps its stage; a body too long is one that cannot be read.
   EXPECT_EQ(request_stage(SiteStage::Build), RequestStage::Build);
   EXPECT_EQ(request_stage(SiteStage::Send), RequestStage::Send);
   EXPECT_EQ(request_stage(SiteStage::Body), RequestStage::Body);
+  EXPECT_EQ(request_stage(SiteStage::BodyTooLarge), RequestStage::Body);
+  EXPECT_EQ(request_stage(SiteStage::Stopped), RequestStage::Stopped);
 }
 
 TEST(SiteApi, RequestsCarryOnlyTheUserAgentAndForAPostTheContentType) {
@@ -143,22 +149,44 @@ TEST(SiteApi, DownloadsGiveTheBodyOrTheirOwnTexts) {
   LoopbackSite site;
   ScopedEnv env("MURV_API_BASE", site.base());
   const std::string path = "/api/client-mod/download";
-  const DownloadFailureTexts texts{.no_connection = "offline: ", .bad_status = "status "};
+  const DownloadFailureTexts texts{
+      .no_connection = "offline: ", .bad_status = "status ", .too_large = "too large"};
   const auto outcome = [&](test::ScriptedReply reply) {
     site.on(path, std::move(reply));
-    Result<std::string> body = site_download(SiteEndpoint::Download, milliseconds(2000), texts);
+    Result<std::string> body =
+        site_download(SiteEndpoint::Download, milliseconds(2000), 1000, texts);
     return body ? "body " + *body : body.error();
   };
   test::ScriptedReply cut = json_reply(std::string(1000, 'x'));
   cut.cut_after = 10;
   EXPECT_EQ(outcome(json_reply("bytes")), "body bytes");
+  EXPECT_EQ(outcome(json_reply(std::string(1001, 'x'))), "too large");
   EXPECT_EQ(outcome(json_reply("", 502)), "status 502 Bad Gateway.");
   EXPECT_EQ(outcome(cut), "request or response body error");
 
   const std::string closed = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port());
   ScopedEnv unreachable("MURV_API_BASE", closed);
-  EXPECT_EQ(site_download(SiteEndpoint::Download, milliseconds(2000), texts).error(),
+  EXPECT_EQ(site_download(SiteEndpoint::Download, milliseconds(2000), 1000, texts).error(),
             "offline: error sending request for url (" + closed + path + ")");
+}
+
+// Each of the three JSON requests reads at most a mebibyte of its reply.
+TEST(SiteApi, RecordRequestsReadAtMostAMebibyte) {
+  LoopbackSite site;
+  ScopedEnv env("MURV_API_BASE", site.base());
+  for (const SiteEndpoint endpoint :
+       {SiteEndpoint::Latest, SiteEndpoint::LinkStatus, SiteEndpoint::StreamHealth}) {
+    const std::string path(endpoint_info(endpoint).path);
+    for (const std::uint64_t length : {RECORD_BODY_LIMIT, RECORD_BODY_LIMIT + 1}) {
+      site.on(path, json_reply(std::string(length, ' ')));
+      const auto reply = site_request(endpoint, "{}");
+      const bool whole = length <= RECORD_BODY_LIMIT;
+      EXPECT_EQ(reply.has_value(), whole) << path << " " << length;
+      if (!whole && !reply) {
+        EXPECT_EQ(reply.error().stage, SiteStage::BodyTooLarge) << path;
+      }
+    }
+  }
 }
 
 // Requests share nothing: many at once, each on its own thread and client, all get their reply.
