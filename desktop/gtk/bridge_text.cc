@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "base/json/json_text.h"
+#include "base/text.h"
 
 namespace murv::desktop::gtk {
 namespace {
 
 // A JSON string literal is a JavaScript string literal too; the two line separators that older
-// engines refused inside one are escaped as well.
+// engines refused inside one are escaped as well. The web view drops a script that is not valid
+// UTF-8 without a word, which would leave a call unsettled for ever: whatever bytes a reply
+// carries, each ill-formed sequence goes in as U+FFFD.
 void append_js_string(std::string& out, std::string_view text) {
   std::string quoted;
-  json::append_string(quoted, text);
+  json::append_string(quoted, utf8_lossy(text));
   for (std::size_t i = 0; i < quoted.size(); ++i) {
     if (quoted.compare(i, 3, "\xE2\x80\xA8") == 0 || quoted.compare(i, 3, "\xE2\x80\xA9") == 0) {
       out += quoted[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";

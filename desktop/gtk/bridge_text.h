@@ -11,7 +11,8 @@ namespace murv::desktop::gtk {
 
 // The scripts through which the application answers the page's bridge. Every value travels as a
 // JavaScript string holding JSON text that the bridge parses, so no text of the application's
-// ever runs as code in the page.
+// ever runs as code in the page. A script is valid UTF-8 whatever the texts it carries: each
+// ill-formed sequence in them becomes U+FFFD.
 // An answer names the call by the document that made it (the bridge's token for its page) and
 // the call's number there.
 [[nodiscard]] std::string settle_script(std::string_view document, std::uint64_t call,
