@@ -45,6 +45,25 @@ function byId(id) { return document.getElementById(id); }
 // A text of the status as it came; a missing one counts as empty.
 function text(value) { return value == null ? '' : String(value); }
 
+// An outside text (a name, a version or a path that the site, the game or the mod's files gave)
+// in an element of its own that isolates it from the page's words around it: a right-to-left
+// override in a nickname must not turn the rest of its line around. Empty texts add nothing.
+function outside(value) {
+  const shown = text(value);
+  if (shown === '') {
+    return '';
+  }
+  const isolated = document.createElement('bdi');
+  isolated.textContent = shown;
+  return isolated;
+}
+
+// The same for a tooltip, which is plain text: the text between the marks that isolate it.
+function outsideTip(value) { return '\u2068' + text(value) + '\u2069'; }
+
+// Fills an element with the page's own words (strings) and outside texts (from `outside`).
+function show(el, ...parts) { el.replaceChildren(...parts.filter((part) => part !== '')); }
+
 // The application's command operation, looked up at every call, so that a page without the
 // bridge fails each call instead of stopping the script.
 function invoke(cmd, payload) { return window.nativeBridge.core.invoke(cmd, payload); }
@@ -104,13 +123,16 @@ function agoText(sec) {
   return Math.floor(sec / 86400) + ' дн тому';
 }
 
+// The account's name as the line shows it, in parts for `show`: the nickname and the realm in
+// upper case; nothing without a nickname.
 function whoText(status) {
   const nickname = text(status.nickname);
   if (nickname === '') {
-    return '';
+    return [];
   }
   const realm = text(status.realm);
-  return realm === '' ? nickname : nickname + ' · ' + realm.toUpperCase();
+  return realm === '' ? [outside(nickname)] :
+                        [outside(nickname), ' · ', outside(realm.toUpperCase())];
 }
 
 function twoDigits(n) { return String(n).padStart(2, '0'); }
@@ -140,7 +162,7 @@ function setToggles(status) {
 function renderGameRow(status) {
   const value = byId('game-version');
   const version = text(status.gameVersion);
-  value.textContent = version === '' ? 'не знайдено' : version;
+  show(value, version === '' ? 'не знайдено' : outside(version));
   value.className = version === '' ? 'info-value is-muted' : 'info-value';
   value.title = cleanPath(status.gamePath);
 }
@@ -149,8 +171,11 @@ function renderAppVersion(status) {
   const chip = byId('app-version');
   const latest = text(status.latestAppVersion);
   const update = status.needsAppUpdate === true;
-  chip.textContent =
-      update && latest !== '' ? text(status.appVersion) + ' → ' + latest : text(status.appVersion);
+  if (update && latest !== '') {
+    show(chip, outside(status.appVersion), ' → ', outside(latest));
+  } else {
+    show(chip, outside(status.appVersion));
+  }
   chip.classList.toggle('is-update', update);
 }
 
@@ -162,22 +187,23 @@ function renderAccount(status) {
   card.classList.remove('is-ok', 'is-warn');
   bind.hidden = true;
   line.title = '';
-  code.textContent = text(status.clientCode);
-  code.hidden = code.textContent === '';
+  show(code, outside(status.clientCode));
+  code.hidden = text(status.clientCode) === '';
   code.title = 'Код мода — той самий, що в сповіщенні в ангарі';
 
   const nickname = text(status.nickname);
   switch (status.accountState) {
     case 'linked':
       card.classList.add('is-ok');
-      line.textContent = whoText(status) || 'Акаунт привʼязано';
+      show(line, ...(nickname !== '' ? whoText(status) : ['Акаунт привʼязано']));
       line.title = nickname !== '' ? 'Акаунт привʼязано' : '';
       code.hidden = true;
       bindPending = false;
       break;
     case 'unlinked':
       card.classList.add('is-warn');
-      line.textContent = nickname !== '' ? nickname + ': не привʼязано' : 'Акаунт не привʼязано';
+      show(line, ...(nickname !== '' ? [outside(nickname), ': не привʼязано'] :
+                                        ['Акаунт не привʼязано']));
       bind.hidden = false;
       break;
     case 'none':
@@ -236,12 +262,13 @@ function renderModLine(status) {
     value.textContent = 'не встановлено';
     value.classList.add('is-warn');
   } else if (differs) {
-    value.textContent = size !== '' ? latest + ' · ' + size : latest;
+    show(value, outside(latest), ...(size !== '' ? [' · ', outside(size)] : []));
   } else {
-    value.textContent = size !== '' && installed === latest ? installed + ' · ' + size : installed;
+    show(value, outside(installed),
+         ...(size !== '' && installed === latest ? [' · ', outside(size)] : []));
   }
   note.hidden = !differs;
-  note.textContent = differs ? 'у грі ' + installed : '';
+  show(note, ...(differs ? ['у грі ', outside(installed)] : []));
 }
 
 function renderGameface(status) {
@@ -252,10 +279,14 @@ function renderGameface(status) {
   if (text(status.gameVersion) === '') {
     value.textContent = '—';
   } else if (status.gamefaceNeeded !== true) {
-    value.textContent = have;
+    show(value, outside(have));
   } else {
     value.classList.add('is-warn');
-    value.textContent = have !== '' ? have + ' → ' + ours : 'немає · поставимо ' + ours;
+    if (have !== '') {
+      show(value, outside(have), ' → ', outside(ours));
+    } else {
+      show(value, 'немає · поставимо ', outside(ours));
+    }
   }
 }
 
@@ -274,9 +305,12 @@ function renderStream(status) {
     const names = widgets.map(text).filter((name) => name !== '');
     const silence = humanSilence(stream.modSilentSec);
     value.classList.add('is-warn');
-    value.textContent = names.length > 0 ? '«' + names[0] + '» в ефірі, мод мовчить ' + silence :
-                                           'Мод мовчить ' + silence;
-    value.title = names.join(', ');
+    if (names.length > 0) {
+      show(value, '«', outside(names[0]), '» в ефірі, мод мовчить ' + silence);
+    } else {
+      value.textContent = 'Мод мовчить ' + silence;
+    }
+    value.title = names.map(outsideTip).join(', ');
     return;
   }
   const onAir = stream.onAir || 0;
@@ -290,44 +324,45 @@ function renderStream(status) {
   }
 }
 
-// What the main button offers for a status: its look, command, label and icon.
+// What the main button offers for a status: its look, command, label (its parts, for `show`) and
+// icon.
 function mainCta(status) {
   if (status.needsAppUpdate === true) {
     const version = text(status.latestAppVersion);
     return {
       kind: 'primary',
       cmd: 'install_app_update',
-      label: version !== '' ? 'Оновити апку до ' + version : 'Оновити апку',
+      label: version !== '' ? ['Оновити апку до ', outside(version)] : ['Оновити апку'],
       icon: 'ico-download',
     };
   }
   if (status.state === 'need-folder') {
-    return {kind: 'primary', cmd: 'pick_game_folder', label: 'Вказати папку гри'};
+    return {kind: 'primary', cmd: 'pick_game_folder', label: ['Вказати папку гри']};
   }
   if (status.state === 'update' && text(status.gamePath) !== '') {
-    let label = 'Встановити мод';
+    let label = ['Встановити мод'];
     if (status.needsUpdate !== true) {
-      label = 'Встановити OpenWG.Gameface';
+      label = ['Встановити OpenWG.Gameface'];
     } else if (text(status.installedModVersion) !== '') {
       const latest = text(status.latestVersion);
-      label = latest !== '' ? 'Оновити мод до ' + latest : 'Оновити мод';
+      label = latest !== '' ? ['Оновити мод до ', outside(latest)] : ['Оновити мод'];
     }
     return {kind: 'primary', cmd: 'install_update', label, icon: 'ico-download'};
   }
   if (status.state === 'offline' || status.state === 'error') {
-    return {kind: 'secondary', cmd: 'get_status', label: 'Повторити'};
+    return {kind: 'secondary', cmd: 'get_status', label: ['Повторити']};
   }
   if (status.state === 'ok') {
     const checked = clock(status.checkedAt);
     return {
       kind: 'secondary',
       cmd: 'get_status',
-      label: 'Актуально',
+      label: ['Актуально'],
       icon: 'ico-check',
       sub: checked !== '' ? '· перевірено ' + checked : '',
     };
   }
-  return {kind: 'secondary', cmd: 'get_status', label: 'Перевірити'};
+  return {kind: 'secondary', cmd: 'get_status', label: ['Перевірити']};
 }
 
 function setMainCta(status) {
@@ -339,7 +374,7 @@ function setMainCta(status) {
   const cta = mainCta(status);
   button.classList.add(cta.kind);
   button.dataset.cmd = cta.cmd;
-  byId('main-label').textContent = cta.label;
+  show(byId('main-label'), ...cta.label);
   if (cta.icon) {
     showIco(cta.icon, true);
   }
