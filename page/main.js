@@ -61,8 +61,23 @@ function outside(value) {
 // The same for a tooltip, which is plain text: the text between the marks that isolate it.
 function outsideTip(value) { return '\u2068' + text(value) + '\u2069'; }
 
-// Fills an element with the page's own words (strings) and outside texts (from `outside`).
-function show(el, ...parts) { el.replaceChildren(...parts.filter((part) => part !== '')); }
+// Whether an element shows exactly these parts already.
+function showing(el, parts) {
+  const nodes = el.childNodes;
+  return nodes.length === parts.length && parts.every((part, i) => typeof part === 'string' ?
+      nodes[i].nodeType === Node.TEXT_NODE && nodes[i].data === part :
+      nodes[i].nodeName === 'BDI' && nodes[i].textContent === part.textContent);
+}
+
+// Fills an element with the page's own words (strings) and outside texts (from `outside`). Every
+// answer renders the whole page: what it does not change keeps its nodes, so that a render makes
+// no new ones (nor the accessibility events of new ones) where nothing changed.
+function show(el, ...parts) {
+  const shown = parts.filter((part) => part !== '');
+  if (!showing(el, shown)) {
+    el.replaceChildren(...shown);
+  }
+}
 
 // The application's command operation, looked up at every call, so that a page without the
 // bridge fails each call instead of stopping the script.
@@ -208,17 +223,17 @@ function renderAccount(status) {
       break;
     case 'none':
       card.classList.add('is-warn');
-      line.textContent = 'Немає коду — зайдіть у гру з модом';
+      show(line, 'Немає коду — зайдіть у гру з модом');
       line.title = 'Мод створює код привʼязки при першому запуску гри';
       code.hidden = true;
       break;
     default:
       if (text(status.gameVersion) === '') {
-        line.textContent = 'Спочатку вкажіть папку гри';
+        show(line, 'Спочатку вкажіть папку гри');
       } else if (status.state === 'offline') {
-        line.textContent = 'Привʼязку не перевірено — немає мережі';
+        show(line, 'Привʼязку не перевірено — немає мережі');
       } else {
-        line.textContent = 'Привʼязка невідома';
+        show(line, 'Привʼязка невідома');
       }
   }
 }
@@ -236,12 +251,12 @@ function renderModPresence(status) {
   }
   sub.hidden = false;
   if (seen == null) {
-    sub.textContent = 'мод ще не виходив на звʼязок';
+    show(sub, 'мод ще не виходив на звʼязок');
   } else if (seen <= MOD_ONLINE_SEC) {
-    sub.textContent = 'мод на звʼязку · ' + agoText(seen);
+    show(sub, 'мод на звʼязку · ' + agoText(seen));
     sub.classList.add('is-ok');
   } else {
-    sub.textContent = 'мод не на звʼязку · ' + agoText(seen);
+    show(sub, 'мод не на звʼязку · ' + agoText(seen));
   }
 }
 
@@ -257,9 +272,9 @@ function renderModLine(status) {
   const differs =
       status.needsUpdate === true && installed !== '' && latest !== '' && installed !== latest;
   if (text(status.gameVersion) === '' || (latest === '' && installed === '')) {
-    value.textContent = '—';
+    show(value, '—');
   } else if (installed === '') {
-    value.textContent = 'не встановлено';
+    show(value, 'не встановлено');
     value.classList.add('is-warn');
   } else if (differs) {
     show(value, outside(latest), ...(size !== '' ? [' · ', outside(size)] : []));
@@ -277,7 +292,7 @@ function renderGameface(status) {
   const ours = text(status.bundledGamefaceVersion);
   value.className = 'info-value';
   if (text(status.gameVersion) === '') {
-    value.textContent = '—';
+    show(value, '—');
   } else if (status.gamefaceNeeded !== true) {
     show(value, outside(have));
   } else {
@@ -296,7 +311,7 @@ function renderStream(status) {
   value.title = '';
   const stream = status.stream;
   if (!stream) {
-    value.textContent = status.accountState === 'linked' ? 'перевіряю…' : '—';
+    show(value, status.accountState === 'linked' ? 'перевіряю…' : '—');
     value.classList.add('is-muted');
     return;
   }
@@ -308,7 +323,7 @@ function renderStream(status) {
     if (names.length > 0) {
       show(value, '«', outside(names[0]), '» в ефірі, мод мовчить ' + silence);
     } else {
-      value.textContent = 'Мод мовчить ' + silence;
+      show(value, 'Мод мовчить ' + silence);
     }
     value.title = names.map(outsideTip).join(', ');
     return;
@@ -316,10 +331,10 @@ function renderStream(status) {
   const onAir = stream.onAir || 0;
   if (onAir > 0) {
     value.classList.add('is-ok');
-    value.textContent =
-        onAir + ' ' + plural(onAir, 'віджет', 'віджети', 'віджетів') + ' в ефірі · все ок';
+    show(value,
+         onAir + ' ' + plural(onAir, 'віджет', 'віджети', 'віджетів') + ' в ефірі · все ок');
   } else {
-    value.textContent = 'не в ефірі';
+    show(value, 'не в ефірі');
     value.classList.add('is-muted');
   }
 }
@@ -370,7 +385,6 @@ function setMainCta(status) {
   button.classList.remove('primary', 'secondary');
   showIco('ico-check', false);
   showIco('ico-download', false);
-  byId('main-sub').textContent = '';
   const cta = mainCta(status);
   button.classList.add(cta.kind);
   button.dataset.cmd = cta.cmd;
@@ -378,9 +392,7 @@ function setMainCta(status) {
   if (cta.icon) {
     showIco(cta.icon, true);
   }
-  if (cta.sub) {
-    byId('main-sub').textContent = cta.sub;
-  }
+  show(byId('main-sub'), cta.sub || '');
 }
 
 function renderStatusLine(status) {
@@ -404,7 +416,7 @@ function renderStatusLine(status) {
     message = error;
     line.classList.add('is-warn');
   }
-  line.textContent = message;
+  show(line, message);
   line.hidden = message === '';
 }
 
@@ -426,7 +438,7 @@ function render(status) {
 function showError(error) {
   const line = byId('status');
   line.className = 'status';
-  line.textContent = String(error);
+  show(line, String(error));
   line.hidden = false;
 }
 
@@ -439,9 +451,9 @@ function setBusy(busy, cmd) {
   if (busy) {
     showIco('ico-check', false);
     showIco('ico-download', false);
-    byId('main-label').textContent =
-        Object.hasOwn(BUSY_LABELS, cmd) ? BUSY_LABELS[cmd] : BUSY_LABEL_OTHER;
-    byId('main-sub').textContent = '';
+    show(byId('main-label'),
+         Object.hasOwn(BUSY_LABELS, cmd) ? BUSY_LABELS[cmd] : BUSY_LABEL_OTHER);
+    show(byId('main-sub'), '');
   }
   showIco('ico-busy', busy);
   for (const id of BUSY_CONTROLS) {

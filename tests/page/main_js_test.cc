@@ -752,6 +752,59 @@ TEST(PageScript, OutsideTextsKeepThePagesWordsAndLayoutInPlace) {
   });
 }
 
+TEST(PageScript, RenderKeepsTheNodesOfTextsThatItDoesNotChange) {
+  const json alarm = status_with({{"stream", stream(true, 3, 660, 700, json{"Вебкам", "Донат"})}});
+  ScriptedCommands commands;
+  commands.script("get_status", {resolve_with(alarm)});
+  run_subscribed_page(commands, [&](AppDriver& driver) {
+    ASSERT_TRUE(driver.app().emit("status", alarm));
+    // Marks every node inside the elements that a render fills.
+    ASSERT_TRUE(driver.js(R"(
+      window.ids = ['app-version', 'account-line', 'account-sub', 'account-code', 'game-version',
+                    'mod-line', 'mod-installed', 'gameface-line', 'stream-line', 'status',
+                    'main-label', 'main-sub'];
+      window.marked = new WeakSet();
+      for (const id of ids) {
+        const walker = document.createTreeWalker(document.getElementById(id));
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          marked.add(node);
+        }
+      })"));
+    const std::string renewed = R"(
+      return ids.filter((id) => {
+        const walker = document.createTreeWalker(document.getElementById(id));
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          if (!marked.has(node)) {
+            return true;
+          }
+        }
+        return false;
+      });)";
+    const struct {
+      const char* what;
+      const char* how;  // JavaScript that brings the next render
+      json renewed;     // the elements whose nodes that render made anew
+    } cases[] = {
+        {"the same status again", "", json::array()},
+        // The busy state shows its own label and no sub-label meanwhile.
+        {"a check that answers the same", "document.getElementById('btn-main').click();",
+         json::array({"main-label", "main-sub"})},
+    };
+    for (const auto& c : cases) {
+      if (std::string_view(c.how).empty()) {
+        ASSERT_TRUE(driver.app().emit("status", alarm)) << c.what;
+      } else {
+        ASSERT_TRUE(driver.js(c.how)) << c.what;
+        ASSERT_TRUE(test::wait_for([&] { return commands.count("get_status") == 2; })) << c.what;
+      }
+      ASSERT_TRUE(main_button_enabled(driver)) << c.what;
+      Result<json> made = driver.js(renewed);
+      ASSERT_TRUE(made) << c.what << ": " << made.error();
+      EXPECT_EQ(*made, c.renewed) << c.what;
+    }
+  });
+}
+
 // Everything that starts a command, which waits while one runs.
 const Expect kBusyControls = {{"btn-main.disabled", true},      {"btn-folder.disabled", true},
                               {"btn-link.disabled", true},      {"btn-cabinet.disabled", true},
