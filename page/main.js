@@ -45,6 +45,40 @@ function byId(id) { return document.getElementById(id); }
 // A text of the status as it came; a missing one counts as empty.
 function text(value) { return value == null ? '' : String(value); }
 
+// An outside text (a name, a version or a path that the site, the game or the mod's files gave)
+// in an element of its own that isolates it from the page's words around it: a right-to-left
+// override in a nickname must not turn the rest of its line around. Empty texts add nothing.
+function outside(value) {
+  const shown = text(value);
+  if (shown === '') {
+    return '';
+  }
+  const isolated = document.createElement('bdi');
+  isolated.textContent = shown;
+  return isolated;
+}
+
+// The same for a tooltip, which is plain text: the text between the marks that isolate it.
+function outsideTip(value) { return '\u2068' + text(value) + '\u2069'; }
+
+// Whether an element shows exactly these parts already.
+function showing(el, parts) {
+  const nodes = el.childNodes;
+  return nodes.length === parts.length && parts.every((part, i) => typeof part === 'string' ?
+      nodes[i].nodeType === Node.TEXT_NODE && nodes[i].data === part :
+      nodes[i].nodeName === 'BDI' && nodes[i].textContent === part.textContent);
+}
+
+// Fills an element with the page's own words (strings) and outside texts (from `outside`). Every
+// answer renders the whole page: what it does not change keeps its nodes, so that a render makes
+// no new ones (nor the accessibility events of new ones) where nothing changed.
+function show(el, ...parts) {
+  const shown = parts.filter((part) => part !== '');
+  if (!showing(el, shown)) {
+    el.replaceChildren(...shown);
+  }
+}
+
 // The application's command operation, looked up at every call, so that a page without the
 // bridge fails each call instead of stopping the script.
 function invoke(cmd, payload) { return window.nativeBridge.core.invoke(cmd, payload); }
@@ -104,13 +138,16 @@ function agoText(sec) {
   return Math.floor(sec / 86400) + ' дн тому';
 }
 
+// The account's name as the line shows it, in parts for `show`: the nickname and the realm in
+// upper case; nothing without a nickname.
 function whoText(status) {
   const nickname = text(status.nickname);
   if (nickname === '') {
-    return '';
+    return [];
   }
   const realm = text(status.realm);
-  return realm === '' ? nickname : nickname + ' · ' + realm.toUpperCase();
+  return realm === '' ? [outside(nickname)] :
+                        [outside(nickname), ' · ', outside(realm.toUpperCase())];
 }
 
 function twoDigits(n) { return String(n).padStart(2, '0'); }
@@ -140,7 +177,7 @@ function setToggles(status) {
 function renderGameRow(status) {
   const value = byId('game-version');
   const version = text(status.gameVersion);
-  value.textContent = version === '' ? 'не знайдено' : version;
+  show(value, version === '' ? 'не знайдено' : outside(version));
   value.className = version === '' ? 'info-value is-muted' : 'info-value';
   value.title = cleanPath(status.gamePath);
 }
@@ -149,8 +186,11 @@ function renderAppVersion(status) {
   const chip = byId('app-version');
   const latest = text(status.latestAppVersion);
   const update = status.needsAppUpdate === true;
-  chip.textContent =
-      update && latest !== '' ? text(status.appVersion) + ' → ' + latest : text(status.appVersion);
+  if (update && latest !== '') {
+    show(chip, outside(status.appVersion), ' → ', outside(latest));
+  } else {
+    show(chip, outside(status.appVersion));
+  }
   chip.classList.toggle('is-update', update);
 }
 
@@ -162,37 +202,38 @@ function renderAccount(status) {
   card.classList.remove('is-ok', 'is-warn');
   bind.hidden = true;
   line.title = '';
-  code.textContent = text(status.clientCode);
-  code.hidden = code.textContent === '';
+  show(code, outside(status.clientCode));
+  code.hidden = text(status.clientCode) === '';
   code.title = 'Код мода — той самий, що в сповіщенні в ангарі';
 
   const nickname = text(status.nickname);
   switch (status.accountState) {
     case 'linked':
       card.classList.add('is-ok');
-      line.textContent = whoText(status) || 'Акаунт привʼязано';
+      show(line, ...(nickname !== '' ? whoText(status) : ['Акаунт привʼязано']));
       line.title = nickname !== '' ? 'Акаунт привʼязано' : '';
       code.hidden = true;
       bindPending = false;
       break;
     case 'unlinked':
       card.classList.add('is-warn');
-      line.textContent = nickname !== '' ? nickname + ': не привʼязано' : 'Акаунт не привʼязано';
+      show(line, ...(nickname !== '' ? [outside(nickname), ': не привʼязано'] :
+                                        ['Акаунт не привʼязано']));
       bind.hidden = false;
       break;
     case 'none':
       card.classList.add('is-warn');
-      line.textContent = 'Немає коду — зайдіть у гру з модом';
+      show(line, 'Немає коду — зайдіть у гру з модом');
       line.title = 'Мод створює код привʼязки при першому запуску гри';
       code.hidden = true;
       break;
     default:
       if (text(status.gameVersion) === '') {
-        line.textContent = 'Спочатку вкажіть папку гри';
+        show(line, 'Спочатку вкажіть папку гри');
       } else if (status.state === 'offline') {
-        line.textContent = 'Привʼязку не перевірено — немає мережі';
+        show(line, 'Привʼязку не перевірено — немає мережі');
       } else {
-        line.textContent = 'Привʼязка невідома';
+        show(line, 'Привʼязка невідома');
       }
   }
 }
@@ -210,12 +251,12 @@ function renderModPresence(status) {
   }
   sub.hidden = false;
   if (seen == null) {
-    sub.textContent = 'мод ще не виходив на звʼязок';
+    show(sub, 'мод ще не виходив на звʼязок');
   } else if (seen <= MOD_ONLINE_SEC) {
-    sub.textContent = 'мод на звʼязку · ' + agoText(seen);
+    show(sub, 'мод на звʼязку · ' + agoText(seen));
     sub.classList.add('is-ok');
   } else {
-    sub.textContent = 'мод не на звʼязку · ' + agoText(seen);
+    show(sub, 'мод не на звʼязку · ' + agoText(seen));
   }
 }
 
@@ -231,17 +272,18 @@ function renderModLine(status) {
   const differs =
       status.needsUpdate === true && installed !== '' && latest !== '' && installed !== latest;
   if (text(status.gameVersion) === '' || (latest === '' && installed === '')) {
-    value.textContent = '—';
+    show(value, '—');
   } else if (installed === '') {
-    value.textContent = 'не встановлено';
+    show(value, 'не встановлено');
     value.classList.add('is-warn');
   } else if (differs) {
-    value.textContent = size !== '' ? latest + ' · ' + size : latest;
+    show(value, outside(latest), ...(size !== '' ? [' · ', outside(size)] : []));
   } else {
-    value.textContent = size !== '' && installed === latest ? installed + ' · ' + size : installed;
+    show(value, outside(installed),
+         ...(size !== '' && installed === latest ? [' · ', outside(size)] : []));
   }
   note.hidden = !differs;
-  note.textContent = differs ? 'у грі ' + installed : '';
+  show(note, ...(differs ? ['у грі ', outside(installed)] : []));
 }
 
 function renderGameface(status) {
@@ -250,12 +292,16 @@ function renderGameface(status) {
   const ours = text(status.bundledGamefaceVersion);
   value.className = 'info-value';
   if (text(status.gameVersion) === '') {
-    value.textContent = '—';
+    show(value, '—');
   } else if (status.gamefaceNeeded !== true) {
-    value.textContent = have;
+    show(value, outside(have));
   } else {
     value.classList.add('is-warn');
-    value.textContent = have !== '' ? have + ' → ' + ours : 'немає · поставимо ' + ours;
+    if (have !== '') {
+      show(value, outside(have), ' → ', outside(ours));
+    } else {
+      show(value, 'немає · поставимо ', outside(ours));
+    }
   }
 }
 
@@ -265,7 +311,7 @@ function renderStream(status) {
   value.title = '';
   const stream = status.stream;
   if (!stream) {
-    value.textContent = status.accountState === 'linked' ? 'перевіряю…' : '—';
+    show(value, status.accountState === 'linked' ? 'перевіряю…' : '—');
     value.classList.add('is-muted');
     return;
   }
@@ -274,60 +320,64 @@ function renderStream(status) {
     const names = widgets.map(text).filter((name) => name !== '');
     const silence = humanSilence(stream.modSilentSec);
     value.classList.add('is-warn');
-    value.textContent = names.length > 0 ? '«' + names[0] + '» в ефірі, мод мовчить ' + silence :
-                                           'Мод мовчить ' + silence;
-    value.title = names.join(', ');
+    if (names.length > 0) {
+      show(value, '«', outside(names[0]), '» в ефірі, мод мовчить ' + silence);
+    } else {
+      show(value, 'Мод мовчить ' + silence);
+    }
+    value.title = names.map(outsideTip).join(', ');
     return;
   }
   const onAir = stream.onAir || 0;
   if (onAir > 0) {
     value.classList.add('is-ok');
-    value.textContent =
-        onAir + ' ' + plural(onAir, 'віджет', 'віджети', 'віджетів') + ' в ефірі · все ок';
+    show(value,
+         onAir + ' ' + plural(onAir, 'віджет', 'віджети', 'віджетів') + ' в ефірі · все ок');
   } else {
-    value.textContent = 'не в ефірі';
+    show(value, 'не в ефірі');
     value.classList.add('is-muted');
   }
 }
 
-// What the main button offers for a status: its look, command, label and icon.
+// What the main button offers for a status: its look, command, label (its parts, for `show`) and
+// icon.
 function mainCta(status) {
   if (status.needsAppUpdate === true) {
     const version = text(status.latestAppVersion);
     return {
       kind: 'primary',
       cmd: 'install_app_update',
-      label: version !== '' ? 'Оновити апку до ' + version : 'Оновити апку',
+      label: version !== '' ? ['Оновити апку до ', outside(version)] : ['Оновити апку'],
       icon: 'ico-download',
     };
   }
   if (status.state === 'need-folder') {
-    return {kind: 'primary', cmd: 'pick_game_folder', label: 'Вказати папку гри'};
+    return {kind: 'primary', cmd: 'pick_game_folder', label: ['Вказати папку гри']};
   }
   if (status.state === 'update' && text(status.gamePath) !== '') {
-    let label = 'Встановити мод';
+    let label = ['Встановити мод'];
     if (status.needsUpdate !== true) {
-      label = 'Встановити OpenWG.Gameface';
+      label = ['Встановити OpenWG.Gameface'];
     } else if (text(status.installedModVersion) !== '') {
       const latest = text(status.latestVersion);
-      label = latest !== '' ? 'Оновити мод до ' + latest : 'Оновити мод';
+      label = latest !== '' ? ['Оновити мод до ', outside(latest)] : ['Оновити мод'];
     }
     return {kind: 'primary', cmd: 'install_update', label, icon: 'ico-download'};
   }
   if (status.state === 'offline' || status.state === 'error') {
-    return {kind: 'secondary', cmd: 'get_status', label: 'Повторити'};
+    return {kind: 'secondary', cmd: 'get_status', label: ['Повторити']};
   }
   if (status.state === 'ok') {
     const checked = clock(status.checkedAt);
     return {
       kind: 'secondary',
       cmd: 'get_status',
-      label: 'Актуально',
+      label: ['Актуально'],
       icon: 'ico-check',
       sub: checked !== '' ? '· перевірено ' + checked : '',
     };
   }
-  return {kind: 'secondary', cmd: 'get_status', label: 'Перевірити'};
+  return {kind: 'secondary', cmd: 'get_status', label: ['Перевірити']};
 }
 
 function setMainCta(status) {
@@ -335,17 +385,14 @@ function setMainCta(status) {
   button.classList.remove('primary', 'secondary');
   showIco('ico-check', false);
   showIco('ico-download', false);
-  byId('main-sub').textContent = '';
   const cta = mainCta(status);
   button.classList.add(cta.kind);
   button.dataset.cmd = cta.cmd;
-  byId('main-label').textContent = cta.label;
+  show(byId('main-label'), ...cta.label);
   if (cta.icon) {
     showIco(cta.icon, true);
   }
-  if (cta.sub) {
-    byId('main-sub').textContent = cta.sub;
-  }
+  show(byId('main-sub'), cta.sub || '');
 }
 
 function renderStatusLine(status) {
@@ -369,7 +416,7 @@ function renderStatusLine(status) {
     message = error;
     line.classList.add('is-warn');
   }
-  line.textContent = message;
+  show(line, message);
   line.hidden = message === '';
 }
 
@@ -391,7 +438,7 @@ function render(status) {
 function showError(error) {
   const line = byId('status');
   line.className = 'status';
-  line.textContent = String(error);
+  show(line, String(error));
   line.hidden = false;
 }
 
@@ -404,9 +451,9 @@ function setBusy(busy, cmd) {
   if (busy) {
     showIco('ico-check', false);
     showIco('ico-download', false);
-    byId('main-label').textContent =
-        Object.hasOwn(BUSY_LABELS, cmd) ? BUSY_LABELS[cmd] : BUSY_LABEL_OTHER;
-    byId('main-sub').textContent = '';
+    show(byId('main-label'),
+         Object.hasOwn(BUSY_LABELS, cmd) ? BUSY_LABELS[cmd] : BUSY_LABEL_OTHER);
+    show(byId('main-sub'), '');
   }
   showIco('ico-busy', busy);
   for (const id of BUSY_CONTROLS) {

@@ -74,8 +74,8 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
   void window_closed(std::string_view label);
   // Main thread: a call from a window's page, as the page's bridge sent it.
   void page_call(gtk::WebWindow& window, std::string_view message);
-  // Main thread: runs `script` in every page of the app origin, in call order.
-  void run_in_pages(const std::string& script);
+  // Main thread: hands the bridge's `message` to every page of the app origin, in call order.
+  void deliver_to_pages(const std::string& message);
   // Main thread: ends everything the application holds, once: first the tray icon, an open
   // folder dialog and the windows, then the main-thread queue, the calls to the notification
   // service, the runtime (stop requested, its tasks given a moment to return), the app origin and

@@ -82,9 +82,9 @@ void AppCore::window_closed(std::string_view label) {
   }
 }
 
-void AppCore::run_in_pages(const std::string& script) {
+void AppCore::deliver_to_pages(const std::string& message) {
   for (const auto& [label, window] : windows) {
-    window->run_script(script);
+    window->deliver(message);
   }
 }
 

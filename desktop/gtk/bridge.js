@@ -2,8 +2,8 @@
 // before the page's own script. It defines the global object `nativeBridge`:
 //   nativeBridge.core.invoke(name, payload) -> Promise, settled once by the application
 //   nativeBridge.event.listen(name, handler) -> Promise<unlisten function>; handler({ event, payload })
-// The application answers through the hidden object `__murvBridge`, which it reaches by running
-// scripts in the page.
+// The application answers through the hidden object `__murvBridge`: it hands each answer and each
+// event, as one message, to the same small function that calls `__murvBridge.receive`.
 (() => {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, 'nativeBridge')) {
@@ -100,7 +100,18 @@
     }
   }
 
-  Object.defineProperty(window, '__murvBridge', { value: Object.freeze({ settle, emit }) });
+  // A message is JSON text: ["settle", document, call, resolved, value's JSON text] or
+  // ["emit", event, payload's JSON text].
+  function receive(message) {
+    const [kind, ...fields] = JSON.parse(message);
+    if (kind === 'settle') {
+      settle(...fields);
+    } else if (kind === 'emit') {
+      emit(...fields);
+    }
+  }
+
+  Object.defineProperty(window, '__murvBridge', { value: Object.freeze({ receive }) });
   Object.defineProperty(window, 'nativeBridge', {
     value: Object.freeze({
       core: Object.freeze({ invoke }),

@@ -3,23 +3,15 @@
 #include <algorithm>
 
 #include "base/json/json_text.h"
+#include "base/text.h"
 
 namespace murv::desktop::gtk {
 namespace {
 
-// A JSON string literal is a JavaScript string literal too; the two line separators that older
-// engines refused inside one are escaped as well.
-void append_js_string(std::string& out, std::string_view text) {
-  std::string quoted;
-  json::append_string(quoted, text);
-  for (std::size_t i = 0; i < quoted.size(); ++i) {
-    if (quoted.compare(i, 3, "\xE2\x80\xA8") == 0 || quoted.compare(i, 3, "\xE2\x80\xA9") == 0) {
-      out += quoted[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      out += quoted[i];
-    }
-  }
+// The web view refuses text that is not valid UTF-8 without a word, which would leave a call
+// unsettled for ever: whatever bytes a reply carries, each ill-formed sequence goes in as U+FFFD.
+void append_text(std::string& out, std::string_view text) {
+  json::append_string(out, utf8_lossy(text));
 }
 
 }  // namespace
@@ -31,25 +23,25 @@ bool is_event_name(std::string_view name) {
   });
 }
 
-std::string settle_script(std::string_view document, std::uint64_t call, bool resolved,
-                          std::string_view json) {
-  std::string script = "window.__murvBridge&&window.__murvBridge.settle(";
-  append_js_string(script, document);
-  script += ",";
-  json::append_unsigned(script, call);
-  script += resolved ? ",true," : ",false,";
-  append_js_string(script, json);
-  script += ");";
-  return script;
+std::string settle_message(std::string_view document, std::uint64_t call, bool resolved,
+                           std::string_view json) {
+  std::string message = R"(["settle",)";
+  append_text(message, document);
+  message += ",";
+  json::append_unsigned(message, call);
+  message += resolved ? ",true," : ",false,";
+  append_text(message, json);
+  message += "]";
+  return message;
 }
 
-std::string emit_script(std::string_view event, std::string_view json) {
-  std::string script = "window.__murvBridge&&window.__murvBridge.emit(";
-  append_js_string(script, event);
-  script += ",";
-  append_js_string(script, json);
-  script += ");";
-  return script;
+std::string emit_message(std::string_view event, std::string_view json) {
+  std::string message = R"(["emit",)";
+  append_text(message, event);
+  message += ",";
+  append_text(message, json);
+  message += "]";
+  return message;
 }
 
 }  // namespace murv::desktop::gtk

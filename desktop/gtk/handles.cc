@@ -60,9 +60,9 @@ Result<void> AppHandle::emit_json(std::string_view event, std::string payload_js
   if (!gtk::is_event_name(event)) {
     return fail(std::string(INVALID_EVENT_NAME_TEXT) + " `" + std::string(event) + "`");
   }
-  std::string script = gtk::emit_script(event, payload_json);
+  std::string message = gtk::emit_message(event, payload_json);
   const bool queued =
-      dispatch([core = core_, script = std::move(script)] { core->run_in_pages(script); });
+      dispatch([core = core_, message = std::move(message)] { core->deliver_to_pages(message); });
   if (!queued) {
     return fail(std::string(APP_ENDED));
   }

@@ -28,11 +28,11 @@ Reply reply_to(const std::shared_ptr<AppCore>& core, std::string label, std::str
     if (!owner) {
       return;
     }
-    std::string script = gtk::settle_script(document, call, resolved, json_text);
-    owner->queue->push([weak, label, script = std::move(script)] {
+    std::string message = gtk::settle_message(document, call, resolved, json_text);
+    owner->queue->push([weak, label, message = std::move(message)] {
       if (const std::shared_ptr<AppCore> core = weak.lock()) {
         if (gtk::WebWindow* window = core->find_window(label)) {
-          window->run_script(script);
+          window->deliver(message);
         }
       }
     });

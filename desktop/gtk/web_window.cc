@@ -6,6 +6,7 @@
 #include "base/platform/system.h"
 #include "desktop/framework_texts.h"
 #include "desktop/gtk/app_core.h"
+#include "desktop/gtk/bridge_text.h"
 #include "desktop/window.h"
 #include "desktop/window_event.h"
 
@@ -211,12 +212,21 @@ bool WebWindow::shows_app_origin() const {
   return uri != nullptr && core_.origin->contains(uri);
 }
 
-void WebWindow::run_script(const std::string& script) {
+void WebWindow::deliver(const std::string& message) {
   if (!shows_app_origin()) {
     return;
   }
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  // The same function body for every message, the message its argument: a script of its own for
+  // each answer would be a new source that the page's engine compiles and keeps.
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&arguments, "{sv}", BRIDGE_RECEIVER_ARGUMENT.data(),
+                        g_variant_new_string(message.c_str()));
+  GVariant* packed = g_variant_ref_sink(g_variant_builder_end(&arguments));
+  webkit_web_view_call_async_javascript_function(
+      view_, BRIDGE_RECEIVER.data(), static_cast<gssize>(BRIDGE_RECEIVER.size()), packed, nullptr,
+      nullptr, nullptr, nullptr, nullptr);
+  g_variant_unref(packed);
 }
 
 void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

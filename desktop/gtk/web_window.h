@@ -43,8 +43,9 @@ class WebWindow {
 
   // Whether the web view shows a page of the app origin now.
   [[nodiscard]] bool shows_app_origin() const;
-  // Runs `script` in the page, when the page is one of the app origin.
-  void run_script(const std::string& script);
+  // Hands the bridge's `message` (see bridge_text.h) to the page, when the page is one of the app
+  // origin.
+  void deliver(const std::string& message);
 
  private:
   WebWindow(AppCore& core, config::WindowConfig config) : core_(core), config_(std::move(config)) {}

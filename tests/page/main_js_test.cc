@@ -122,7 +122,8 @@ Result<json> read_dom(const AppDriver& driver, const std::string& document = "do
         disabled: el.disabled === true,
         checked: el.checked === true,
         cmd: el.dataset.cmd ?? '',
-        elements: el.children.length,
+        // Every element inside, by its tag: the page's own isolating ones and nothing of a text's.
+        elements: [...el.querySelectorAll('*')].map((e) => e.tagName.toLowerCase()),
       };
     }
     return dom;)");
@@ -491,11 +492,11 @@ TEST(PageScript, InfoRowsShowTheGameTheModGamefaceAndTheStream) {
        status_with({{"stream", stream(true, 1, 150, 700, json{"", "Головний"})}}),
        {{"stream-line.text", "«Головний» в ефірі, мод мовчить 2 хв"},
         {"stream-line.cls", "info-value is-warn"},
-        {"stream-line.title", "Головний"}}},
+        {"stream-line.title", "\u2068Головний\u2069"}}},
       {"alarm with two names",
        status_with({{"stream", stream(true, 2, 45, 700, json{"Донат", "Ціль"})}}),
        {{"stream-line.text", "«Донат» в ефірі, мод мовчить менше хвилини"},
-        {"stream-line.title", "Донат, Ціль"}}},
+        {"stream-line.title", "\u2068Донат\u2069, \u2068Ціль\u2069"}}},
       {"alarm of hours",
        status_with({{"stream", stream(true, 1, 7300, 7300, json{"Донат"})}}),
        {{"stream-line.text", "«Донат» в ефірі, мод мовчить 2 год"}}},
@@ -544,28 +545,30 @@ TEST(PageScript, InfoRowsShowTheGameTheModGamefaceAndTheStream) {
 }
 
 TEST(PageScript, TextsFromTheStatusAreShownAsTyped) {
+  // Each outside text stands in an isolating element of the page's own, and nothing else.
+  const auto bdi = [](std::size_t n) { return json(std::vector<std::string>(n, "bdi")); };
   const std::string nickname = "<img src=x onerror=\"window.injected=1\">&amp;'\"";
   const std::string widget = "<b>Донат</b> & \"ціль\"";
   const std::string error = "<script>window.injected=1</script> & «помилка»";
   const std::vector<Row> rows = {
       {"nickname and realm",
        status_with({{"nickname", nickname}, {"realm", "<i>eu</i>"}, {"clientCode", "<u>K</u>"}}),
-       {{"account-line.text", nickname + " · <I>EU</I>"}, {"account-line.elements", 0}}},
+       {{"account-line.text", nickname + " · <I>EU</I>"}, {"account-line.elements", bdi(2)}}},
       {"unlinked nickname and code",
        status_with(
            {{"accountState", "unlinked"}, {"nickname", nickname}, {"clientCode", "<u>K</u>"}}),
        {{"account-line.text", nickname + ": не привʼязано"},
-        {"account-line.elements", 0},
+        {"account-line.elements", bdi(1)},
         {"account-code.text", "<u>K</u>"},
-        {"account-code.elements", 0}}},
+        {"account-code.elements", bdi(1)}}},
       {"widget name",
        status_with({{"stream", stream(true, 1, 100, 100, json{widget})}}),
        {{"stream-line.text", "«" + widget + "» в ефірі, мод мовчить 1 хв"},
-        {"stream-line.title", widget},
-        {"stream-line.elements", 0}}},
+        {"stream-line.title", "\u2068" + widget + "\u2069"},
+        {"stream-line.elements", bdi(1)}}},
       {"error",
        status_with({{"state", "error"}, {"error", error}}),
-       {{"status.text", error}, {"status.elements", 0}}},
+       {{"status.text", error}, {"status.elements", json::array()}}},
       {"versions and path",
        status_with({{"gameVersion", "<b>1</b>"},
                     {"gamePath", "C:\\<b>"},
@@ -574,9 +577,9 @@ TEST(PageScript, TextsFromTheStatusAreShownAsTyped) {
                     {"latestSizeLabel", "&lt;"}}),
        {{"game-version.text", "<b>1</b>"},
         {"game-version.title", "C:\\<b>"},
-        {"game-version.elements", 0},
+        {"game-version.elements", bdi(1)},
         {"mod-line.text", "<i>0</i> · &lt;"},
-        {"mod-line.elements", 0}}},
+        {"mod-line.elements", bdi(2)}}},
   };
   ScriptedCommands commands;
   commands.script("get_status", {resolve_with(base_status())});
@@ -586,6 +589,219 @@ TEST(PageScript, TextsFromTheStatusAreShownAsTyped) {
     Result<json> nothing_ran = driver.js("return window.injected === undefined;");
     ASSERT_TRUE(nothing_ran);
     EXPECT_EQ(*nothing_ran, true);
+  });
+}
+
+// Where the page draws the outside text `name` inside the element `id` and, after it, each
+// character of the page's own `words`, from Range client rects (left edges in pixels).
+Result<json> draw_positions(const AppDriver& driver, const std::string& id, const std::string& name,
+                            const std::string& words) {
+  return driver.js("const el = document.getElementById(" + json(id).dump() + "); const name = " +
+                   json(name).dump() + "; const words = " + json(words).dump() + ";" + R"(
+    await document.fonts.ready;
+    // Every UTF-16 unit of the element's text, with the text node and offset it sits at.
+    const units = [];
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let i = 0; i < node.data.length; ++i) {
+        units.push([node, i]);
+      }
+    }
+    const rect = (from, to) => {
+      const range = document.createRange();
+      range.setStart(units[from][0], units[from][1]);
+      range.setEnd(units[to - 1][0], units[to - 1][1] + 1);
+      return range.getBoundingClientRect();
+    };
+    const all = el.textContent;
+    const nameAt = all.indexOf(name);
+    const wordsAt = all.indexOf(words, nameAt + name.length);
+    if (nameAt < 0 || wordsAt < 0) {
+      return {text: all};
+    }
+    const lefts = [];
+    for (let i = wordsAt; i < wordsAt + words.length; ++i) {
+      lefts.push(rect(i, i + 1).left);
+    }
+    return {text: all, nameRight: rect(nameAt, nameAt + name.length).right, lefts};)");
+}
+
+// The header's and the main button's lines: whether each of their texts stands on one line, the
+// settings button's place, and whether each cut text ends in an ellipsis.
+Result<json> header_and_button(const AppDriver& driver) {
+  return driver.js(R"(
+    await document.fonts.ready;
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    await Promise.all(document.getAnimations().map((a) => a.finished));
+    const byId = (id) => document.getElementById(id);
+    // The lines that an element's text stands on, told apart by their tops.
+    const lines = (el) => {
+      const tops = new Set();
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        for (const r of range.getClientRects()) {
+          if (r.width > 0) {
+            tops.add(Math.round(r.top));
+          }
+        }
+      }
+      return tops.size;
+    };
+    const cutWithoutEllipsis = (el) =>
+        el.scrollWidth > el.clientWidth && getComputedStyle(el).textOverflow !== 'ellipsis';
+    const settings = byId('btn-settings').getBoundingClientRect();
+    const header = document.querySelector('.site-header').getBoundingClientRect();
+    const chip = byId('app-version').getBoundingClientRect();
+    const button = byId('btn-main').getBoundingClientRect();
+    return {
+      settingsInside: settings.left >= 0 && settings.right <= innerWidth &&
+                      settings.top >= header.top && settings.bottom <= header.bottom,
+      chipBeforeSettings: chip.right <= settings.left,
+      chipLines: lines(byId('app-version')),
+      labelLines: lines(byId('main-label')),
+      buttonHeight: button.height,
+      buttonInside: button.left >= 0 && button.right <= innerWidth && button.bottom <= innerHeight,
+      cutWithoutEllipsis: ['app-version', 'main-label'].filter((id) => cutWithoutEllipsis(byId(id))),
+      scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+    };)");
+}
+
+TEST(PageScript, OutsideTextsKeepThePagesWordsAndLayoutInPlace) {
+  // A right-to-left override, as a name from the site may begin.
+  const std::string rlo = "\u202E";
+  std::string version_40 = "0.4.0-";
+  while (version_40.size() < 40) {
+    version_40 += "build";
+  }
+  version_40.resize(40);
+  std::string version_60 = "0.4.0-";
+  while (version_60.size() < 60) {
+    version_60 += "preview";
+  }
+  version_60.resize(60);
+  const struct {
+    const char* name;
+    json status;
+    // In the element `id`, the page's `words` stand after the outside text `shown`, left to
+    // right; none to check when `id` is empty.
+    const char* id;
+    std::string shown;
+    std::string words;
+  } rows[] = {
+      {"nickname with an override, linked", status_with({{"nickname", rlo + "Streamer"}}),
+       "account-line", "Streamer", " · EU"},
+      {"nickname with an override, unlinked",
+       status_with({{"accountState", "unlinked"}, {"nickname", rlo + "Streamer"}}), "account-line",
+       "Streamer", ": не привʼязано"},
+      {"widget name with an override",
+       status_with({{"stream", stream(true, 1, 660, 700, json{rlo + "Webcam overlay", "Донат"})}}),
+       "stream-line", "Webcam overlay", "» в ефірі, мод"},
+      {"mod version with an override",
+       status_with({{"state", "update"},
+                    {"needsUpdate", true},
+                    {"installedModVersion", "0.2.9"},
+                    {"latestVersion", rlo + "0.3.1"}}),
+       "mod-line", "0.3.1", " · 1.2 МБ"},
+      {"40-character version",
+       status_with({{"needsAppUpdate", true}, {"latestAppVersion", version_40}}), "", "", ""},
+      {"60-character version",
+       status_with({{"needsAppUpdate", true}, {"latestAppVersion", version_60}}), "", "", ""},
+      {"60-character version of the running application",
+       status_with({{"appVersion", version_60}, {"latestAppVersion", version_60}}), "", "", ""},
+  };
+  ScriptedCommands commands;
+  commands.script("get_status", {resolve_with(base_status())});
+  run_subscribed_page(commands, [&](AppDriver& driver) {
+    int shot = 0;
+    for (const auto& row : rows) {
+      ASSERT_TRUE(driver.app().emit("status", row.status)) << row.name;
+      ASSERT_TRUE(main_button_enabled(driver)) << row.name;
+      Result<json> layout = header_and_button(driver);
+      ASSERT_TRUE(layout) << row.name << ": " << layout.error();
+      EXPECT_EQ((*layout)["settingsInside"], true) << row.name;
+      EXPECT_EQ((*layout)["chipBeforeSettings"], true) << row.name;
+      EXPECT_EQ((*layout)["chipLines"], 1) << row.name;
+      EXPECT_EQ((*layout)["labelLines"], 1) << row.name;
+      EXPECT_EQ((*layout)["buttonHeight"], 46) << row.name;
+      EXPECT_EQ((*layout)["buttonInside"], true) << row.name;
+      EXPECT_EQ((*layout)["cutWithoutEllipsis"], json::array()) << row.name;
+      EXPECT_EQ((*layout)["scroll"], json({480, 400})) << row.name;
+      if (std::string_view(row.id).empty()) {
+        continue;
+      }
+      Result<json> drawn = draw_positions(driver, row.id, row.shown, row.words);
+      ASSERT_TRUE(drawn) << row.name << ": " << drawn.error();
+      ASSERT_TRUE(drawn->contains("lefts")) << row.name << ": " << (*drawn)["text"];
+      const std::vector<double> lefts = (*drawn)["lefts"];
+      for (std::size_t i = 1; i < lefts.size(); ++i) {
+        EXPECT_LT(lefts[i - 1], lefts[i]) << row.name << ": the page's words run right to left";
+      }
+      EXPECT_LE((*drawn)["nameRight"].get<double>(), lefts.front() + 1)
+          << row.name << ": the page's words stand before the name";
+    }
+    // What a person sees of the hardest rows.
+    for (const auto& row : {rows[0], rows[2], rows[5]}) {
+      ASSERT_TRUE(driver.app().emit("status", row.status)) << row.name;
+      ASSERT_TRUE(header_and_button(driver));
+      Result<std::pair<int, int>> size =
+          driver.save_screenshot("page-outside-texts-" + std::to_string(++shot) + ".png");
+      ASSERT_TRUE(size) << row.name << ": " << size.error();
+    }
+  });
+}
+
+TEST(PageScript, RenderKeepsTheNodesOfTextsThatItDoesNotChange) {
+  const json alarm = status_with({{"stream", stream(true, 3, 660, 700, json{"Вебкам", "Донат"})}});
+  ScriptedCommands commands;
+  commands.script("get_status", {resolve_with(alarm)});
+  run_subscribed_page(commands, [&](AppDriver& driver) {
+    ASSERT_TRUE(driver.app().emit("status", alarm));
+    // Marks every node inside the elements that a render fills.
+    ASSERT_TRUE(driver.js(R"(
+      window.ids = ['app-version', 'account-line', 'account-sub', 'account-code', 'game-version',
+                    'mod-line', 'mod-installed', 'gameface-line', 'stream-line', 'status',
+                    'main-label', 'main-sub'];
+      window.marked = new WeakSet();
+      for (const id of ids) {
+        const walker = document.createTreeWalker(document.getElementById(id));
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          marked.add(node);
+        }
+      })"));
+    const std::string renewed = R"(
+      return ids.filter((id) => {
+        const walker = document.createTreeWalker(document.getElementById(id));
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          if (!marked.has(node)) {
+            return true;
+          }
+        }
+        return false;
+      });)";
+    const struct {
+      const char* what;
+      const char* how;  // JavaScript that brings the next render
+      json renewed;     // the elements whose nodes that render made anew
+    } cases[] = {
+        {"the same status again", "", json::array()},
+        // The busy state shows its own label and no sub-label meanwhile.
+        {"a check that answers the same", "document.getElementById('btn-main').click();",
+         json::array({"main-label", "main-sub"})},
+    };
+    for (const auto& c : cases) {
+      if (std::string_view(c.how).empty()) {
+        ASSERT_TRUE(driver.app().emit("status", alarm)) << c.what;
+      } else {
+        ASSERT_TRUE(driver.js(c.how)) << c.what;
+        ASSERT_TRUE(test::wait_for([&] { return commands.count("get_status") == 2; })) << c.what;
+      }
+      ASSERT_TRUE(main_button_enabled(driver)) << c.what;
+      Result<json> made = driver.js(renewed);
+      ASSERT_TRUE(made) << c.what << ": " << made.error();
+      EXPECT_EQ(*made, c.renewed) << c.what;
+    }
   });
 }
 
