@@ -1,6 +1,7 @@
 # The engine's tests in the Windows build, run under Wine (scripts/test-windows.sh): every test
-# program of base/ and engine/ but those whose subject is a Linux stand-in. The Windows
-# facilities have tests of their own (platform/windows/, *_windows_test.cc). A case that needs what Wine does not do, a Linux stand-in or Linux's own
+# program of base/ and engine/ but those whose subject is a Linux stand-in, and the test of the
+# executable's resources. The Windows facilities have tests of their own (platform/windows/,
+# *_windows_test.cc). A case that needs what Wine does not do, a Linux stand-in or Linux's own
 # texts is left out of its program by name below, with the reason.
 find_package(GTest CONFIG REQUIRED)
 
@@ -97,3 +98,9 @@ target_compile_definitions(
   PRIVATE MURV_PACK_WOTMOD="${MURV_HOST_BUILD_DIR}/tools/murv_pack_wotmod"
           MURV_PAYLOAD_DIR="${CMAKE_SOURCE_DIR}/engine/packages/payload")
 
+# The executable's resources, read back through Windows' own resource, version and activation
+# context functions from a program that carries them.
+add_executable(config_windows_murv_updater_rc_test config/windows/murv_updater_rc_test.cc)
+target_link_libraries(config_windows_murv_updater_rc_test
+                      PRIVATE murv_windows_resources GTest::gtest GTest::gtest_main version gdi32)
+add_test(NAME config_windows_murv_updater_rc_test COMMAND config_windows_murv_updater_rc_test)
