@@ -4,14 +4,14 @@ include(GoogleTest)
 # Every <name>_test.cc below the folder becomes one test program, but for those whose path below
 # tests/ matches one of the EXCLUDE expressions. GUI test programs run under tests/support/gui-run
 # (a virtual X server and a private session bus); so does a single test program <name> of a
-# folder without GUI when MURV_TEST_GUI_<name> is set. The tests of the Windows facilities
-# (platform/windows/ and the *_windows_test.cc files) are built only for Windows, where each
-# program is one test, run under Wine.
+# folder without GUI when MURV_TEST_GUI_<name> is set. The tests of the Windows facilities (the
+# windows/ folders, such as platform/windows/, and the *_windows_test.cc files) are built only for
+# Windows, where each program is one test, run under Wine.
 function(murv_add_test_dir dir)
   cmake_parse_arguments(ARG "GUI" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cc)
   if(NOT WIN32)
-    list(APPEND ARG_EXCLUDE "/platform/windows/" "_windows_test\\.cc$")
+    list(APPEND ARG_EXCLUDE "/windows/" "_windows_test\\.cc$")
   endif()
   foreach(source ${sources})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${source})

@@ -41,16 +41,15 @@ UpdateFiles update_files(const std::filesystem::path& exe) {
   return {exe, with_extension(exe, "new.exe"), with_extension(exe, "old.exe")};
 }
 
+// The renames go through the platform layer, whose errors are the operating system's own: the
+// standard library's rename on Windows gives a few POSIX errors in their place (a missing file
+// comes back as an I/O error), which the texts could not describe.
 Result<void> swap_in_new_executable(const UpdateFiles& files) {
-  std::error_code error;
-  std::filesystem::rename(files.exe, files.old_file, error);
-  if (error) {
+  if (const std::error_code error = platform::rename_file(files.exe, files.old_file)) {
     return fail(std::string(OLD_APP_ASIDE_FAILED_TEXT) + platform::describe_io_error(error));
   }
-  std::filesystem::rename(files.new_file, files.exe, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::rename(files.old_file, files.exe, ignored);
+  if (const std::error_code error = platform::rename_file(files.new_file, files.exe)) {
+    std::ignore = platform::rename_file(files.old_file, files.exe);
     remove_ignoring_errors(files.new_file);
     return fail(std::string(APP_REPLACE_FAILED_TEXT) + platform::describe_io_error(error));
   }

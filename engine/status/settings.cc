@@ -21,7 +21,8 @@ constexpr std::string_view FIELDS[] = {"gamePath",   "autostart",    "startInTra
                                        "autoUpdate", "streamAlerts", "lastNotified"};
 
 // On Windows a read-only file cannot be replaced; a rename here ignores the file's own write
-// permission, so the save checks it first and refuses the way Windows would.
+// permission, so the save checks it first and refuses the way Windows would, with the system's
+// access denied (EACCES here, error 5 on Windows).
 std::error_code check_writable(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -29,7 +30,7 @@ std::error_code check_writable(const fs::path& path) {
     return {};  // no file yet, or one the replace itself will report on
   }
   if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
-    return {EACCES, std::system_category()};
+    return platform::as_system_error({EACCES, std::generic_category()});
   }
   return {};
 }
@@ -119,7 +120,7 @@ Result<void> save_settings(const Settings& settings) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) {
-    return fail(platform::describe_io_error(error));
+    return fail(platform::describe_io_error(platform::as_system_error(error)));
   }
   const fs::path target = folder / "settings.json";
   if (const std::error_code denied = check_writable(target)) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/platform/files.h"
 #include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,12 +59,19 @@ TEST_F(FileSha256Hex, HashesTheWholeFileAcrossReadBoundaries) {
   EXPECT_EQ(file_sha256_hex(temp_ / "file-0").value_or(""), EMPTY_DIGEST);
 }
 
+// What each system says of a missing file and of a folder read as a file: a folder opens here and
+// fails at its first read; Windows refuses to open it (access denied, 5).
+#ifdef _WIN32
+const std::string MISSING_FILE = platform::describe_io_error({2, std::system_category()});
+const std::string FOLDER_READ = platform::describe_io_error({5, std::system_category()});
+#else
+const std::string MISSING_FILE = "No such file or directory (os error 2)";
+const std::string FOLDER_READ = "Is a directory (os error 21)";
+#endif
+
 TEST_F(FileSha256Hex, FailuresCarryThePlatformsDescription) {
-  EXPECT_EQ(file_sha256_hex(temp_ / "missing.bin"),
-            Result<std::string>(fail("No such file or directory (os error 2)")));
-  // A folder opens here and fails at its first read.
-  EXPECT_EQ(file_sha256_hex(temp_.make_dir("folder")),
-            Result<std::string>(fail("Is a directory (os error 21)")));
+  EXPECT_EQ(file_sha256_hex(temp_ / "missing.bin"), Result<std::string>(fail(MISSING_FILE)));
+  EXPECT_EQ(file_sha256_hex(temp_.make_dir("folder")), Result<std::string>(fail(FOLDER_READ)));
   // The installed package is hashed at every check: a pipe in its place must not hold it.
   const test::NamedPipe pipe(temp_ / "pipe.wotmod");
   Result<std::string> digest;

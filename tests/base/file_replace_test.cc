@@ -1,8 +1,9 @@
 #include "base/file_replace.h"
 
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -21,6 +22,23 @@ namespace fs = std::filesystem;
 std::span<const unsigned char> bytes_of(std::string_view text) {
   return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
+
+// Each system's own errors for the failures below, in the system category as the platform layer
+// gives them. Windows tells a missing folder (3) from a missing file, a new file's name that a
+// folder holds is taken (80), and a rename onto a folder is denied (5).
+struct OsError {
+  int code;
+  platform::IoErrorKind kind = platform::IoErrorKind::Other;
+};
+#ifdef _WIN32
+constexpr OsError MISSING_FOLDER{3};
+constexpr OsError NEW_FILE_IS_A_FOLDER{80};
+constexpr OsError TARGET_IS_A_FOLDER{5, platform::IoErrorKind::AccessDenied};
+#else
+constexpr OsError MISSING_FOLDER{ENOENT};
+constexpr OsError NEW_FILE_IS_A_FOLDER{EISDIR};
+constexpr OsError TARGET_IS_A_FOLDER{EISDIR};
+#endif
 
 class ReplaceFile : public test::TempDirTest {};
 
@@ -73,7 +91,7 @@ TEST_F(ReplaceFile, WholeFileWriteCutsAnOldFileInPlace) {
   EXPECT_EQ(test::read_all(path), "#!/bin/sh\n");
   EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none);
   EXPECT_EQ(write_whole_file(temp_ / "missing/app", bytes_of("x")),
-            std::error_code(ENOENT, std::system_category()));
+            std::error_code(MISSING_FOLDER.code, std::system_category()));
 }
 
 TEST_F(ReplaceFile, FailuresLeaveTheTargetAlone) {
@@ -83,27 +101,27 @@ TEST_F(ReplaceFile, FailuresLeaveTheTargetAlone) {
     std::string_view name;
     fs::path target;
     fs::path temporary;
-    std::errc expected;
+    OsError expected;
   };
   const Case cases[] = {
       {"missing folder", temp_ / "missing/file.bin", temp_ / "missing/file.bin.tmp",
-       std::errc::no_such_file_or_directory},
-      {"temporary is a folder", kept, kept.parent_path() / "file.bin.tmp",
-       std::errc::is_a_directory},
+       MISSING_FOLDER},
+      {"temporary is a folder", kept, kept.parent_path() / "file.bin.tmp", NEW_FILE_IS_A_FOLDER},
       {"target is a folder", busy_folder.parent_path(), temp_ / "kept/other.tmp",
-       std::errc::is_a_directory},
+       TARGET_IS_A_FOLDER},
   };
   for (const Case& c : cases) {
     const std::error_code error = replace_file(c.target, c.temporary, bytes_of("new"));
-    EXPECT_EQ(error, std::error_code(static_cast<int>(c.expected), std::system_category()))
+    EXPECT_EQ(error, std::error_code(c.expected.code, std::system_category()))
         << c.name << ": " << error.message();
-    EXPECT_EQ(platform::classify_io_error(error), platform::IoErrorKind::Other) << c.name;
+    EXPECT_EQ(platform::classify_io_error(error), c.expected.kind) << c.name;
   }
   EXPECT_EQ(test::read_all(kept), "old");
   EXPECT_FALSE(fs::exists(temp_ / "missing"));
   EXPECT_TRUE(fs::is_directory(busy_folder));
 }
 
+#ifndef _WIN32
 // A folder that the process may not write to. The superuser may write anywhere, so as root the
 // call runs in a child process that has given up its rights first.
 TEST_F(ReplaceFile, ReadOnlyFolderIsAccessDenied) {
@@ -134,6 +152,7 @@ TEST_F(ReplaceFile, ReadOnlyFolderIsAccessDenied) {
   }
   EXPECT_EQ(test::read_all(target), "old");
 }
+#endif
 
 // Whatever sits at the temporary's name is removed, never written through: a pipe there would hold
 // the write forever, and a link would carry the bytes to wherever it points.

@@ -270,6 +270,10 @@ LoopbackSite::LoopbackSite(Transport transport) : state_(std::make_unique<State>
   }
   httplib::Server& server = *state_->server;
   server.set_keep_alive_timeout(1);
+  // A body of the download's size limit (40 MiB) can take a loaded machine, Wine's sockets above
+  // all, longer than cpp-httplib's default of five seconds to hand over, which would cut it off.
+  // The bound only keeps a client that stopped reading from holding the site.
+  server.set_write_timeout(120, 0);
   const auto handler = [state = state_.get()](const httplib::Request& request,
                                               httplib::Response& response) {
     state->answer(request, response);

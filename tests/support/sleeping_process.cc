@@ -13,6 +13,10 @@ extern char** environ;
 
 namespace murv::test {
 
+std::filesystem::path sleeper_program() {
+  return "/bin/sleep";
+}
+
 SleepingProcess::SleepingProcess(const std::filesystem::path& program, const std::string& argv0) {
   std::string duration = "600";
   char* argv[] = {const_cast<char*>(argv0.c_str()), duration.data(), nullptr};

@@ -7,7 +7,11 @@
 
 namespace murv::test {
 
-// A process of /bin/sleep (or a copy of it) started under a program name of the test's choice,
+// A program that sleeps for the seconds its first argument gives: /bin/sleep here, the tests' own
+// sleeper in the Windows build.
+std::filesystem::path sleeper_program();
+
+// A process of the sleeper (or a copy of it) started under a program name of the test's choice,
 // ended and reaped when the object goes. The game probe scans every process of the machine, so
 // test programs that start one named like the game client, and those that expect none to run,
 // share the ctest resource lock "game-client-process".
@@ -22,6 +26,7 @@ class SleepingProcess {
 
  private:
   pid_t pid_ = 0;
+  void* handle_ = nullptr;  // the process on Windows
   bool started_ = false;
 };
 

@@ -37,6 +37,11 @@ void WineMachine::set_env(std::string name, std::optional<std::string> value) {
   env_.push_back(std::make_unique<ScopedEnv>(std::move(name), std::move(value)));
 }
 
+DriveCFolder::~DriveCFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
 void write_file(const std::filesystem::path& path, std::string_view content) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

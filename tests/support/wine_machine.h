@@ -38,6 +38,23 @@ class WineMachine {
   std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
 
+// A folder below the root of Windows' own drive C (under Wine, the prefix's drive_c), removed with
+// everything in it when the object goes: where a Windows test puts a game that only the search of
+// the drives finds. The test programs that make one take turns (the ctest resource lock
+// "game-search-places").
+class DriveCFolder {
+ public:
+  explicit DriveCFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  ~DriveCFolder();
+  DriveCFolder(const DriveCFolder&) = delete;
+  DriveCFolder& operator=(const DriveCFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // Writes a complete game root into `folder`: WorldOfTanks.exe (in win64 when asked) and a
 // version.xml that gives `version`.
 void write_game_root(const std::filesystem::path& folder, std::string_view version = "1.22.0.1",

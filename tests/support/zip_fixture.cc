@@ -40,6 +40,40 @@ std::string source_bytes(zip_source_t* source) {
   return bytes;
 }
 
+// Whether this libzip writes the entry's method itself. The Windows build's libzip has no bzip2.
+bool writes_method(ZipMethod method) {
+  return zip_compression_method_supported(method_code(method), 1) != 0;
+}
+
+// Sets the compression method of the entry `name` in its local header and in its directory
+// record, leaving its data as it is: an entry that a reader of stored and Deflate entries only
+// must refuse by its method alone.
+void mark_method(std::string& archive, std::string_view name, ZipMethod method) {
+  const auto le16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(archive[at]) |
+                                    static_cast<unsigned char>(archive[at + 1]) << 8);
+  };
+  struct Record {
+    std::string_view signature;
+    std::size_t method_at;
+    std::size_t name_length_at;
+    std::size_t name_at;
+  };
+  const zip_int32_t code = method_code(method);
+  for (const Record& record :
+       {Record{{"PK\x03\x04", 4}, 8, 26, 30}, Record{{"PK\x01\x02", 4}, 10, 28, 46}}) {
+    for (std::size_t at = archive.find(record.signature); at != std::string::npos;
+         at = archive.find(record.signature, at + 4)) {
+      if (at + record.name_at + name.size() <= archive.size() &&
+          le16(at + record.name_length_at) == name.size() &&
+          archive.compare(at + record.name_at, name.size(), name) == 0) {
+        archive[at + record.method_at] = static_cast<char>(code & 0xFF);
+        archive[at + record.method_at + 1] = static_cast<char>(code >> 8);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 ZipBuilder& ZipBuilder::add(std::string name, std::string data, ZipMethod method) {
@@ -88,7 +122,8 @@ std::string ZipBuilder::build() const {
         zip_source_free(data);
       }
     }
-    if (index < 0 || zip_set_file_compression(archive, index, method_code(entry.method), 0) != 0 ||
+    const ZipMethod written = writes_method(entry.method) ? entry.method : ZipMethod::Stored;
+    if (index < 0 || zip_set_file_compression(archive, index, method_code(written), 0) != 0 ||
         zip_file_set_dostime(archive, index, DOS_TIME, DOS_DATE, 0) != 0 ||
         (entry.encrypted &&
          zip_file_set_encryption(archive, index, ZIP_EM_AES_256, "secret") != 0)) {
@@ -106,6 +141,12 @@ std::string ZipBuilder::build() const {
   }
   std::string bytes = source_bytes(source);
   zip_source_free(source);
+  // An entry of a method that this libzip cannot write is written stored and marked afterwards.
+  for (const Entry& entry : entries_) {
+    if (!entry.folder && !writes_method(entry.method)) {
+      mark_method(bytes, entry.name, entry.method);
+    }
+  }
   return bytes;
 }
 

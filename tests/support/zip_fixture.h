@@ -9,6 +9,9 @@
 // Small ZIP archives made by the tests themselves, written with libzip.
 namespace murv::test {
 
+// A Bzip2 entry is written stored and only marked as Bzip2 where libzip has no bzip2 (the Windows
+// build's): a reader that takes only stored and Deflate entries refuses it by its method either
+// way.
 enum class ZipMethod { Stored, Deflate, Bzip2 };
 
 class ZipBuilder {

@@ -81,6 +81,8 @@ std::error_code as_system_error(const std::error_code& error) {
       return {ERROR_ALREADY_EXISTS, std::system_category()};
     case ENOTEMPTY:
       return {ERROR_DIR_NOT_EMPTY, std::system_category()};
+    case ENOTDIR:  // a folder to be made below a file
+      return {ERROR_PATH_NOT_FOUND, std::system_category()};
     case ENOSPC:
       return {ERROR_DISK_FULL, std::system_category()};
     default:

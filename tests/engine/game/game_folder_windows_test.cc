@@ -20,24 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-// A folder tree made below the root of drive C for one test, removed with the test.
-class DriveCFolder {
- public:
-  explicit DriveCFolder(fs::path path) : path_(std::move(path)) {}
-  ~DriveCFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  DriveCFolder(const DriveCFolder&) = delete;
-  DriveCFolder& operator=(const DriveCFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 TEST(WindowsGameSearch, FindsTheGameInTheGamesFolderOfDriveC) {
-  const DriveCFolder games(L"C:\\Games");
+  const test::DriveCFolder games(L"C:\\Games");
   ASSERT_FALSE(fs::exists(games.path())) << "drive C already has a Games folder";
   test::write_game_root(games.path() / "World_of_Tanks_EU", "1.22.0.1");
 

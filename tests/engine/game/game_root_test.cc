@@ -67,11 +67,16 @@ TEST(EuFolder, NamesEuOrContainsUnderscoreEu) {
       {"/games/eu//", true},
       {"/", false},
       {"", false},
-      {"/games/W_EU\xFF", false},  // not valid Unicode
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_eu_folder(c.path), c.eu) << "path: " << c.path;
   }
+  // A name that is not valid Unicode: bytes outside UTF-8 here, a lone surrogate on Windows.
+#ifdef _WIN32
+  EXPECT_FALSE(is_eu_folder(std::wstring(L"/games/W_EU") + wchar_t(0xDC00)));
+#else
+  EXPECT_FALSE(is_eu_folder("/games/W_EU\xFF"));
+#endif
 }
 
 TEST_F(GameRootTest, ACompleteRootGivesItsPathAndVersion) {

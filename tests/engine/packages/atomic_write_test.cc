@@ -1,16 +1,12 @@
 #include "engine/packages/atomic_write.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 
 #include <gtest/gtest.h>
 
 #include "base/file_kind.h"
 #include "base/platform/files.h"
+#include "tests/support/sleeping_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {
@@ -22,6 +18,18 @@ std::span<const unsigned char> bytes_of(std::string_view text) {
 
 const std::string CLOSE_GAME =
     "Не вдалося записати файл. Закрийте World of Tanks і спробуйте знову.";
+const std::string WRITE_FAILED = "Не вдалося записати мод: ";
+
+std::error_code os_error(int code) {
+  return {code, std::system_category()};
+}
+
+// What each system says when a folder holds the name of a file to be created.
+#ifdef _WIN32
+const std::string FOLDER_AT_NEW_FILE = platform::describe_io_error(os_error(80));
+#else
+const std::string FOLDER_AT_NEW_FILE = "Is a directory (os error 21)";
+#endif
 
 TEST(WriteErrorText, AsksToCloseTheGameOnlyForDeniedOrBusyFiles) {
   struct Case {
@@ -29,14 +37,23 @@ TEST(WriteErrorText, AsksToCloseTheGameOnlyForDeniedOrBusyFiles) {
     std::string text;
   };
   const Case cases[] = {
-      {{EACCES, std::system_category()}, CLOSE_GAME},
-      {{EPERM, std::system_category()}, CLOSE_GAME},
-      {{EROFS, std::system_category()}, CLOSE_GAME},
-      {{EBUSY, std::system_category()}, CLOSE_GAME},
-      {{ETXTBSY, std::system_category()}, CLOSE_GAME},
-      {{ENOSPC, std::system_category()},
-       "Не вдалося записати мод: No space left on device (os error 28)"},
-      {platform::IoFailure::WriteZero, "Не вдалося записати мод: failed to write whole buffer"},
+#ifdef _WIN32
+      // Only Windows' access denied and sharing violation; the numbers of Linux's are other
+      // errors there.
+      {os_error(5), CLOSE_GAME},
+      {os_error(32), CLOSE_GAME},
+      {os_error(EACCES), WRITE_FAILED + platform::describe_io_error(os_error(EACCES))},
+      {os_error(EBUSY), WRITE_FAILED + platform::describe_io_error(os_error(EBUSY))},
+      {os_error(112), WRITE_FAILED + platform::describe_io_error(os_error(112))},  // disk full
+#else
+      {os_error(EACCES), CLOSE_GAME},
+      {os_error(EPERM), CLOSE_GAME},
+      {os_error(EROFS), CLOSE_GAME},
+      {os_error(EBUSY), CLOSE_GAME},
+      {os_error(ETXTBSY), CLOSE_GAME},
+      {os_error(ENOSPC), WRITE_FAILED + "No space left on device (os error 28)"},
+#endif
+      {platform::IoFailure::WriteZero, WRITE_FAILED + "failed to write whole buffer"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(write_error_text(c.error), c.text) << c.error.message();
@@ -66,7 +83,13 @@ TEST_F(WriteFileAtomic, ReplacesTheOldContentWhole) {
 TEST_F(WriteFileAtomic, RefusesPathsWithoutFolderOrName) {
   EXPECT_EQ(write_file_atomic("/", bytes_of("x")).error(), "Немає папки для файла.");
   EXPECT_EQ(write_file_atomic(temp_ / "mods" / "..", bytes_of("x")).error(), "Погане імʼя файла.");
-  EXPECT_EQ(write_file_atomic(temp_ / "bad\xFFname", bytes_of("x")).error(), "Погане імʼя файла.");
+  // A name that is not valid Unicode: bytes outside UTF-8 here, a lone surrogate on Windows.
+#ifdef _WIN32
+  const std::filesystem::path bad_name = std::wstring(L"bad") + wchar_t(0xDC00) + L"name";
+#else
+  const std::filesystem::path bad_name = "bad\xFFname";
+#endif
+  EXPECT_EQ(write_file_atomic(temp_ / bad_name, bytes_of("x")).error(), "Погане імʼя файла.");
 }
 
 TEST_F(WriteFileAtomic, KeepsTheOldPackageWhenTheWriteFails) {
@@ -74,7 +97,7 @@ TEST_F(WriteFileAtomic, KeepsTheOldPackageWhenTheWriteFails) {
   temp_.make_dir("mods/pkg.wotmod.tmp");  // the temporary file cannot be opened
   const Result<void> written = write_file_atomic(target, bytes_of("new"));
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "Не вдалося записати мод: Is a directory (os error 21)");
+  EXPECT_EQ(written.error(), WRITE_FAILED + FOLDER_AT_NEW_FILE);
   EXPECT_EQ(test::read_all(target), "old");
 }
 
@@ -83,16 +106,14 @@ TEST_F(WriteFileAtomic, AFileHeldByARunningProgramAsksToCloseTheGame) {
   // package gives on Windows.
   const auto busy = temp_ / "mods" / "pkg.wotmod.tmp";
   std::filesystem::create_directories(busy.parent_path());
-  std::filesystem::copy_file("/bin/sleep", busy);
+  std::filesystem::copy_file(test::sleeper_program(), busy);
   std::filesystem::permissions(busy, std::filesystem::perms::owner_all);
-  pid_t pid = 0;
-  const std::string program = busy.string();
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
-
-  const Result<void> written = write_file_atomic(temp_ / "mods" / "pkg.wotmod", bytes_of("new"));
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
+  Result<void> written;
+  {
+    const test::SleepingProcess process(busy, busy.string());
+    ASSERT_TRUE(process.started());
+    written = write_file_atomic(temp_ / "mods" / "pkg.wotmod", bytes_of("new"));
+  }
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), CLOSE_GAME);
 }

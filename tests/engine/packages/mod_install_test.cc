@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/digest.h"
+#include "base/platform/files.h"
 #include "engine/packages/builtin_packages.h"
 #include "engine/packages/installed_package.h"
 #include "tests/support/loopback_site.h"
@@ -363,7 +364,13 @@ TEST_F(ModInstall, AFailedWriteStopsTheLaterSteps) {
   const auto rel = [&](const std::string& name) {
     return (mods() / name).lexically_relative(temp_.path());
   };
+  // What each system says when a folder holds the name of a file to be created.
+#ifdef _WIN32
+  const std::string folder_in_the_way =
+      "Не вдалося записати мод: " + platform::describe_io_error({80, std::system_category()});
+#else
   const std::string folder_in_the_way = "Не вдалося записати мод: Is a directory (os error 21)";
+#endif
   temp_.write(rel("com.murv.client_old.wotmod"), "old");
   temp_.write(rel("libs/gf.wotmod"), test::package_of("net.openwg.gameface", "1.2.1"));
   temp_.make_dir(rel("com.murv.client.wotmod.tmp"));

@@ -1,6 +1,8 @@
 #include "engine/packages/package_meta.h"
 
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_fixture.h"
 
@@ -302,6 +305,19 @@ TEST_F(PackageMetaTest, LargeDirectoryReadsAlikeFromMemoryAndFromAFile) {
   EXPECT_EQ(meta->version, "2.3.4");
 }
 
+#ifdef _WIN32
+// Windows refuses to open a file without sharing while any handle to it is open. (It would count
+// the process's handles too, but Wine's count stays at 0.)
+bool nothing_holds(const std::filesystem::path& file) {
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  CloseHandle(handle);
+  return true;
+}
+#else
 std::size_t open_descriptor_count() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -309,6 +325,7 @@ std::size_t open_descriptor_count() {
   }
   return count;
 }
+#endif
 
 TEST_F(PackageMetaTest, FileReaderClosesTheFileOnEveryPath) {
   std::string bad_crc = test::package_with_manifest(test::meta_xml("a.b", "1.0.0"));
@@ -323,11 +340,24 @@ TEST_F(PackageMetaTest, FileReaderClosesTheFileOnEveryPath) {
       test::package_with_manifest("\xFF\xFE"),
       test::package_with_manifest("<root>no version</root>"),
   };
+#ifdef _WIN32
+  const std::filesystem::path package = temp_ / "package.wotmod";
+  {
+    const auto held = platform::InputFile::open(temp_.write("package.wotmod", ""));
+    ASSERT_TRUE(held);
+    ASSERT_FALSE(nothing_holds(package)) << "an open file is not seen";
+  }
+  for (std::size_t i = 0; i < std::size(archives); ++i) {
+    (void)read_as_file(temp_, archives[i]);
+    EXPECT_TRUE(nothing_holds(package)) << "archive " << i;
+  }
+#else
   const std::size_t before = open_descriptor_count();
   for (std::size_t i = 0; i < std::size(archives); ++i) {
     (void)read_as_file(temp_, archives[i]);
     EXPECT_EQ(open_descriptor_count(), before) << "archive " << i;
   }
+#endif
 }
 
 TEST_F(PackageMetaTest, OpenPackageFileTakesOnlyRegularFiles) {
@@ -338,15 +368,17 @@ TEST_F(PackageMetaTest, OpenPackageFileTakesOnlyRegularFiles) {
   ASSERT_TRUE(meta) << meta.error();
   EXPECT_EQ(meta->version, "1.2.3");
 
-  std::filesystem::create_symlink(file, temp_ / "link.wotmod");
-  EXPECT_TRUE(open_package_file(temp_ / "link.wotmod"));
-
   EXPECT_FALSE(open_package_file(temp_ / "missing.wotmod"));
   EXPECT_FALSE(open_package_file(temp_.make_dir("folder.wotmod")));
   // Opening a named pipe for reading would wait for a writer forever.
-  const std::filesystem::path fifo = temp_ / "pipe.wotmod";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(open_package_file(fifo));
+  const test::NamedPipe pipe(temp_ / "pipe.wotmod");
+  EXPECT_FALSE(open_package_file(pipe.path()));
+}
+
+TEST_F(PackageMetaTest, OpenPackageFileFollowsLinks) {
+  const std::filesystem::path file = temp_.write("a.wotmod", test::package_of("a.b", "1.2.3"));
+  std::filesystem::create_symlink(file, temp_ / "link.wotmod");
+  EXPECT_TRUE(open_package_file(temp_ / "link.wotmod"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/self_update/executable_swap.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <stop_token>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/platform/files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for_file.h"
 
@@ -44,10 +47,30 @@ TEST(UpdateFiles, ReplaceTheExecutablesExtension) {
   }
 }
 
+// The application's executable as each system names it, and what each system says of the
+// failures below: a folder at a new file's name, a rename onto a folder, a file that is no
+// program, a missing file.
+#ifdef _WIN32
+constexpr char EXE[] = "apps/murv-updater.exe";
+std::string os_text(int code) {
+  return platform::describe_io_error({code, std::system_category()});
+}
+const std::string FOLDER_AT_NEW_FILE = os_text(80);
+const std::string RENAME_ONTO_FOLDER = os_text(5);
+const std::string NOT_A_PROGRAM = os_text(193);
+const std::string MISSING_FILE = os_text(2);
+#else
+constexpr char EXE[] = "apps/murv-updater";
+const std::string FOLDER_AT_NEW_FILE = "Is a directory (os error 21)";
+const std::string RENAME_ONTO_FOLDER = "Is a directory (os error 21)";
+const std::string NOT_A_PROGRAM = "Exec format error (os error 8)";
+const std::string MISSING_FILE = "No such file or directory (os error 2)";
+#endif
+
 class AppUpdate : public test::TempDirTest {
  protected:
   AppUpdate()
-      : exe_(temp_.write("apps/murv-updater", "previous version")),
+      : exe_(temp_.write(EXE, "previous version")),
         files_(update_files(exe_)),
         record_(temp_ / "record"),
         record_env_("MURV_FAKE_APP_RECORD", record_.string()),
@@ -93,8 +116,10 @@ TEST_F(AppUpdate, SwapsStartsAndTheNewProcessCleansUp) {
   EXPECT_TRUE(is_executable(exe_));
   EXPECT_FALSE(fs::exists(files_.new_file));
   EXPECT_EQ(test::read_all(files_.old_file), "previous version");
+#ifndef _WIN32
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
+#endif
 
   // Cleaned, by the new process: it was started hidden, in our working folder, with our
   // environment (it found the record's path and the local data folder there).
@@ -127,10 +152,8 @@ TEST_F(AppUpdate, FailuresLeaveTheRunningVersionInPlace) {
     bool new_written;
   };
   const Case cases[] = {
-      {"new file", files_.new_file, "Не вдалося записати нову апку: Is a directory (os error 21)",
-       false},
-      {"old file", files_.old_file, "Не вдалося відкласти стару апку: Is a directory (os error 21)",
-       true},
+      {"new file", files_.new_file, "Не вдалося записати нову апку: " + FOLDER_AT_NEW_FILE, false},
+      {"old file", files_.old_file, "Не вдалося відкласти стару апку: " + RENAME_ONTO_FOLDER, true},
   };
   for (const Case& c : cases) {
     fs::create_directories(c.blocked / "inner");
@@ -149,7 +172,7 @@ TEST_F(AppUpdate, FailuresLeaveTheRunningVersionInPlace) {
 TEST_F(AppUpdate, FailedStartKeepsTheSwap) {
   AppUpdater updater = updater_for_test();
   EXPECT_EQ(updater.apply_app_update(bytes_of("not a program\n"), false),
-            fail("Не вдалося запустити нову апку: Exec format error (os error 8)"));
+            fail("Не вдалося запустити нову апку: " + NOT_A_PROGRAM));
   EXPECT_EQ(test::read_all(exe_), "not a program\n");
   EXPECT_FALSE(fs::exists(files_.new_file));
   EXPECT_EQ(test::read_all(files_.old_file), "previous version");
@@ -167,8 +190,7 @@ TEST_F(AppUpdate, UnknownExecutablePathFailsWithItsOwnText) {
 TEST_F(AppUpdate, FailedRenameOfTheNewFileRollsBack) {
   temp_.write("apps/murv-updater.old.exe", "stale");
   // The new file is not there, so the second rename fails after the first has gone through.
-  EXPECT_EQ(swap_in_new_executable(files_),
-            fail("Не вдалося замінити файл апки: No such file or directory (os error 2)"));
+  EXPECT_EQ(swap_in_new_executable(files_), fail("Не вдалося замінити файл апки: " + MISSING_FILE));
   EXPECT_EQ(test::read_all(exe_), "previous version");
   EXPECT_FALSE(fs::exists(files_.old_file));
   EXPECT_FALSE(fs::exists(files_.new_file));

@@ -1,13 +1,12 @@
 #include "engine/status/settings_store.h"
 
-#include <sys/stat.h>
-
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {
@@ -45,7 +44,13 @@ TEST_F(SettingsStoreTest, FailedSaveIsReportedAndKeepsTheFile) {
     settings.autoUpdate = false;
     return true;
   });
-  EXPECT_EQ(result, Result<Settings>(fail("Permission denied (os error 13)")));
+  // The system's access denied: EACCES here, error 5 on Windows.
+#ifdef _WIN32
+  const std::string denied = platform::describe_io_error({5, std::system_category()});
+#else
+  const std::string denied = "Permission denied (os error 13)";
+#endif
+  EXPECT_EQ(result, Result<Settings>(fail(denied)));
   EXPECT_TRUE(store_.load().autoUpdate);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file_text.h"
+#include "base/platform/files.h"
 #include "engine/status/settings_store.h"
 #include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
@@ -28,6 +29,21 @@ constexpr std::string_view DEFAULT_FILE =
     "  \"streamAlerts\": true,\n"
     "  \"lastNotified\": null\n"
     "}\n";
+
+// What each system says of a save refused: a read-only file, a folder to be made below a file, a
+// folder at the file's name.
+#ifdef _WIN32
+std::string os_text(int code) {
+  return platform::describe_io_error({code, std::system_category()});
+}
+const std::string READ_ONLY_FILE = os_text(5);
+const std::string FOLDER_BELOW_A_FILE = os_text(3);
+const std::string FOLDER_AT_THE_FILE = os_text(5);
+#else
+const std::string READ_ONLY_FILE = "Permission denied (os error 13)";
+const std::string FOLDER_BELOW_A_FILE = "Not a directory (os error 20)";
+const std::string FOLDER_AT_THE_FILE = "Is a directory (os error 21)";
+#endif
 
 Settings quiet() {
   Settings settings;
@@ -252,7 +268,7 @@ TEST_F(SettingsFile, SaveReplacesALongerOldFileWhole) {
 TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
   write_file(R"({"soundEnabled": false})");
   fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_EQ(save_settings(Settings{}), Result<void>(fail("Permission denied (os error 13)")));
+  EXPECT_EQ(save_settings(Settings{}), Result<void>(fail(READ_ONLY_FILE)));
   EXPECT_EQ(test::read_all(file()), R"({"soundEnabled": false})");
   EXPECT_EQ(settings_json(load_settings()), settings_json(quiet()));
 }
@@ -263,11 +279,11 @@ TEST_F(SettingsFile, SaveFailuresCarryThePlatformsText) {
     test::ScopedEnv appdata("APPDATA", temp_.write("plain-file", "x").string());
     const Result<void> saved = save_settings(Settings{});
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error(), "Not a directory (os error 20)");
+    EXPECT_EQ(saved.error(), FOLDER_BELOW_A_FILE);
   }
   // The settings file's place is taken by a folder.
   temp_.make_dir("appdata/Murv/updater/settings.json/inner");
-  EXPECT_EQ(save_settings(Settings{}), Result<void>(fail("Is a directory (os error 21)")));
+  EXPECT_EQ(save_settings(Settings{}), Result<void>(fail(FOLDER_AT_THE_FILE)));
   EXPECT_TRUE(fs::is_directory(file() / "inner"));
 }
 

@@ -82,15 +82,40 @@ std::string newer_release() {
          R"(","size":0,"sizeLabel":"2.5 MB","updater":null})";
 }
 
+// The settings and the local data in folders below `root`. Windows has no XDG folders: its
+// per-user folders are the ones that APPDATA and LOCALAPPDATA name.
+void use_own_user_folders(test::WineMachine& machine, const std::filesystem::path& root) {
+  machine.set_env("XDG_CONFIG_HOME", (root / "config").string());
+  machine.set_env("XDG_DATA_HOME", (root / "data").string());
+  machine.set_env("LOCALAPPDATA", std::nullopt);
+#ifdef _WIN32
+  machine.set_env("APPDATA", (root / "config").string());
+  machine.set_env("LOCALAPPDATA", (root / "data").string());
+#endif
+}
+
+// A drive that the search of the drives' Games folders looks at, for a game that nothing else
+// leads to: a new drive of the Wine PC here, Windows' own drive C there, whose Games folder the
+// test then owns. Each system takes only one of the two.
+std::filesystem::path drive_for_the_search(
+    [[maybe_unused]] const test::WineMachine& machine,
+    [[maybe_unused]] std::optional<test::DriveCFolder>& drive_c_games) {
+#ifdef _WIN32
+  drive_c_games.emplace(L"C:\\Games");
+  EXPECT_FALSE(std::filesystem::exists(drive_c_games->path())) << "drive C has a Games folder";
+  return drive_c_games->path().parent_path();
+#else
+  return machine.add_drive('D');
+#endif
+}
+
 // A PC with no game on its drives, the settings in its own folder and the site on the loopback
 // address. The game lives in a folder that only a stored path (or a drive, when a test adds one)
 // leads to.
 class StatusCheck : public test::TempDirTest {
  protected:
   StatusCheck() {
-    machine_.set_env("XDG_CONFIG_HOME", (temp_ / "config").string());
-    machine_.set_env("XDG_DATA_HOME", (temp_ / "data").string());
-    machine_.set_env("LOCALAPPDATA", std::nullopt);
+    use_own_user_folders(machine_, temp_.path());
     machine_.set_env("MURV_API_BASE", site_.base());
     site_.on(LATEST_PATH, json_reply(builtin_release()));
     site_.on(LINK_PATH, json_reply(R"({"linked":true,"modSeenSec":42})"));
@@ -118,6 +143,8 @@ class StatusCheck : public test::TempDirTest {
 
   Status check() { return check_status(host_, LIMITS); }
 
+  std::filesystem::path searched_drive() { return drive_for_the_search(machine_, drive_c_games_); }
+
   std::vector<std::string> request_paths() const {
     std::vector<std::string> paths;
     for (const test::RecordedRequest& request : site_.requests()) {
@@ -130,6 +157,7 @@ class StatusCheck : public test::TempDirTest {
   LoopbackSite site_;
   FakeHost host_;
   std::filesystem::path game_ = temp_ / "Games" / "World_of_Tanks";
+  std::optional<test::DriveCFolder> drive_c_games_;
 };
 
 using Paths = std::vector<std::string>;
@@ -423,7 +451,7 @@ TEST_F(StatusCheck, AnUnchangedGamePathIsNotWrittenAgain) {
 }
 
 TEST_F(StatusCheck, AFoundFolderIsStoredWithTheLaunchAtLoginState) {
-  const std::filesystem::path drive = machine_.add_drive('D');
+  const std::filesystem::path drive = searched_drive();
   install_game(drive / "Games" / "World_of_Tanks");
   Settings before;
   before.autostart = true;
@@ -480,7 +508,7 @@ TEST_F(StatusCheck, AFailedLaunchAtLoginQueryFallsBackToTheSettings) {
 }
 
 TEST_F(StatusCheck, AFailedSaveOfTheFoundPathIsReportedNowhere) {
-  const std::filesystem::path drive = machine_.add_drive('D');
+  const std::filesystem::path drive = searched_drive();
   install_game(drive / "Games" / "World_of_Tanks");
   // A folder where the file should be: the load gives the defaults and the save fails.
   std::filesystem::create_directories(settings_path());
@@ -497,7 +525,7 @@ TEST_F(StatusCheck, AFailedSaveOfTheFoundPathIsReportedNowhere) {
 TEST_F(StatusCheck, TheGameCountsAsRunningOnlyBesideAFoundFolder) {
   install_game();
   const std::filesystem::path client = temp_ / "WorldOfTanks.exe";
-  std::filesystem::copy_file("/bin/sleep", client);
+  std::filesystem::copy_file(test::sleeper_program(), client);
   const test::SleepingProcess process(client, client.string());
   ASSERT_TRUE(process.started());
   EXPECT_FALSE(check().gameRunning);  // no folder is known yet

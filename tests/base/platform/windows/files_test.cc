@@ -71,6 +71,7 @@ TEST(IoError, TheStandardLibrarysPosixErrorsGetTheirWindowsNumbers) {
       {ENOENT, ERROR_FILE_NOT_FOUND},   {EACCES, ERROR_ACCESS_DENIED},
       {EPERM, ERROR_ACCESS_DENIED},     {EEXIST, ERROR_ALREADY_EXISTS},
       {ENOTEMPTY, ERROR_DIR_NOT_EMPTY}, {ENOSPC, ERROR_DISK_FULL},
+      {ENOTDIR, ERROR_PATH_NOT_FOUND},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(as_system_error(std::error_code(c.posix, std::generic_category())),
