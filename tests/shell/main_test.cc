@@ -260,12 +260,13 @@ TEST_F(Executable, ThePagesMainButtonInstallsTheModAndASwitchWritesTheSettings) 
 
 // A site that names a "version" of a megabyte cannot make the settings unreadable: the reply is
 // refused, the settings file stays small with tray mode on, the tray icon stays, and the user can
-// quit from its menu.
+// quit from its menu. The reply stays within the record's body bound, so that the version's own
+// bound is what refuses it.
 TEST_F(Executable, ASitesVersionOfAMegabyteLeavesTheSettingsAndTheTrayAlone) {
   store(false, true);
   install_packages();
   site_.on(test::LATEST_PATH,
-           test::json_reply(test::release_json("0.3.1." + std::string(1'100'000, '9'),
+           test::json_reply(test::release_json("0.3.1." + std::string(1'000'000, '9'),
                                                std::string(64, 'a'), 0)));
   const auto app = start();
   ASSERT_TRUE(wait_for_window(*app, true));
