@@ -40,6 +40,16 @@ class BackgroundLoops : public test::ShellApp {
       ++ended;
     }));
   }
+
+  // Starts the update-check loop with a pause of an hour and the given limits; `ended` is shared
+  // with the task, so that a loop that ignored the end would still find it after the test.
+  static void spawn_hourly_update_check(const desktop::AppHandle& app, const RefreshLimits& limits,
+                                        std::shared_ptr<std::atomic<int>> ended) {
+    ASSERT_TRUE(app.spawn([app, limits, ended](std::stop_token stop) {
+      update_check_loop(app, stop, UpdateCheckOptions{std::chrono::hours(1), limits});
+      ++*ended;
+    }));
+  }
 };
 
 TEST(LoopIntervals, AreHalfAnHourAndAMinute) {
@@ -98,10 +108,7 @@ TEST_F(BackgroundLoops, EndWithTheApplicationDuringAStalledRequest) {
   const auto ended = std::make_shared<std::atomic<int>>(0);
   run([&](AppDriver& driver) {
     const desktop::AppHandle app = driver.app();
-    ASSERT_TRUE(app.spawn([app, long_limits, ended](std::stop_token stop) {
-      update_check_loop(app, stop, UpdateCheckOptions{std::chrono::hours(1), long_limits});
-      ++*ended;
-    }));
+    spawn_hourly_update_check(app, long_limits, ended);
     ASSERT_TRUE(app.spawn([app, ended, LONG_LIMIT](std::stop_token stop) {
       stream_health_loop(app, stop, StreamHealthOptions{std::chrono::hours(1), LONG_LIMIT});
       ++*ended;
@@ -136,10 +143,7 @@ TEST_F(BackgroundLoops, EndDuringAWithheldHeadWritesNothing) {
   const auto ended = std::make_shared<std::atomic<int>>(0);
   run([&](AppDriver& driver) {
     const desktop::AppHandle app = driver.app();
-    ASSERT_TRUE(app.spawn([app, long_limits, ended](std::stop_token stop) {
-      update_check_loop(app, stop, UpdateCheckOptions{std::chrono::hours(1), long_limits});
-      ++*ended;
-    }));
+    spawn_hourly_update_check(app, long_limits, ended);
     EXPECT_TRUE(test::wait_for([&] { return requests_to(test::LATEST_PATH) == 1; }));
   });
   EXPECT_TRUE(test::wait_for([&] { return *ended == 1; }));

@@ -32,6 +32,11 @@ namespace {
 
 constexpr std::chrono::seconds EXIT_BOUND{30};
 
+// Matches an enabled page element whose accessible name begins with the label.
+auto named(std::string_view label) {
+  return [label](const test::PageElement& e) { return e.name.starts_with(label) && e.enabled; };
+}
+
 class Executable : public test::TempDirTest {
  protected:
   Executable() {
@@ -217,9 +222,6 @@ TEST_F(Executable, ThePagesMainButtonInstallsTheModAndASwitchWritesTheSettings) 
   ASSERT_TRUE(wait_for_page_status());
   const test::AccessiblePage page(app->pid());
   std::optional<test::PageElement> last;
-  const auto named = [](std::string_view label) {
-    return [label](const test::PageElement& e) { return e.name.starts_with(label) && e.enabled; };
-  };
 
   // The game was found without the mod, so the main button offers to install it.
   const std::optional<test::PageElement> install =
@@ -308,9 +310,6 @@ TEST_F(Executable, AFailureTextWithRawBytesStillReachesThePage) {
   ASSERT_TRUE(wait_for_page_status());
   const test::AccessiblePage page(app->pid());
   std::optional<test::PageElement> last;
-  const auto named = [](std::string_view label) {
-    return [label](const test::PageElement& e) { return e.name.starts_with(label) && e.enabled; };
-  };
   const std::optional<test::PageElement> retry =
       page.wait_for("btn-main", named("Повторити"), &last);
   ASSERT_TRUE(retry) << (last ? last->name : "no main button");
