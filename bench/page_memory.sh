@@ -22,20 +22,8 @@ if [ "${1:-}" = "--one" ]; then
   checks=$2
   site_log=$3
   program=$4
-  log=$(mktemp)
-  "$program" 2>"$log" &
-  pid=$!
-  for _ in $(seq 3000); do
-    grep -q "murv: page loaded" "$log" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.01
-  done
-  if ! grep -q "murv: page loaded" "$log"; then
-    echo "the page did not load" >&2
-    cat "$log" >&2
-    kill "$pid" 2>/dev/null || true
-    exit 1
-  fi
+  source "$(dirname "$0")/page_loaded.sh"
+  start_until_page_loaded 3000 "$program" "$program" || exit 1
   status=0
   /usr/bin/python3 - "$pid" "$checks" "$site_log" <<'PY' || status=$?
 import ctypes

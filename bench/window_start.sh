@@ -16,22 +16,10 @@ if [ "${1:-}" = "--one" ]; then
   shift
   name=$1
   shift
-  log=$(mktemp)
+  source "$(dirname "$0")/page_loaded.sh"
   start=$(date +%s%N)
-  "$@" 2>"$log" &
-  pid=$!
-  for _ in $(seq 600); do
-    grep -q "murv: page loaded" "$log" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.01
-  done
+  start_until_page_loaded 600 "$name" "$@" || exit 1
   loaded=$(date +%s%N)
-  if ! grep -q "murv: page loaded" "$log"; then
-    echo "$name: the page did not load" >&2
-    cat "$log" >&2
-    kill "$pid" 2>/dev/null || true
-    exit 1
-  fi
   sleep "${MURV_BENCH_SETTLE:-2}"
   # The process tree below the program.
   tree=("$pid")
