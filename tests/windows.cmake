@@ -97,7 +97,8 @@ endforeach()
 target_compile_definitions(
   engine_packages_builtin_packages_test
   PRIVATE MURV_PACK_WOTMOD="${MURV_HOST_BUILD_DIR}/tools/murv_pack_wotmod"
-          MURV_PAYLOAD_DIR="${CMAKE_SOURCE_DIR}/engine/packages/payload")
+          MURV_PAYLOAD_DIR="${CMAKE_SOURCE_DIR}/engine/packages/payload"
+          MURV_MOD_PACKAGE_FILE="${MURV_MOD_PACKAGE}")
 
 # The executable's resources, read back through Windows' own resource, version and activation
 # context functions from a program that carries them.
