@@ -20,6 +20,9 @@ using test::AppDriver;
 // Only a bound against a hang: a loop whose pause or request ignored the end would hold the run
 // for the hour of its pause or of the site's stall.
 constexpr std::chrono::minutes HANG_BOUND{3};
+// Time limits of requests that only the application's end may stop: a limit that ran out would
+// make the site offline, which is a different case.
+constexpr std::chrono::minutes LONG_LIMIT{10};
 
 class BackgroundLoops : public test::ShellApp {
  protected:
@@ -102,14 +105,13 @@ TEST_F(BackgroundLoops, EndWithTheApplicationDuringAStalledRequest) {
       test::json_reply(R"({"alarm":false,"onAir":0,"widgets":[]})");
   stalled_stream.stall_before_head = std::chrono::hours(1);
   site_.on(test::STREAM_PATH, stalled_stream);
-  constexpr std::chrono::minutes LONG_LIMIT{10};
   const RefreshLimits long_limits{{LONG_LIMIT, LONG_LIMIT}, LONG_LIMIT, LONG_LIMIT};
   // Shared with the tasks: a loop that ignored the end would still hold it after the test.
   const auto ended = std::make_shared<std::atomic<int>>(0);
   run([&](AppDriver& driver) {
     const desktop::AppHandle app = driver.app();
     spawn_hourly_update_check(app, long_limits, ended);
-    ASSERT_TRUE(app.spawn([app, ended, LONG_LIMIT](std::stop_token stop) {
+    ASSERT_TRUE(app.spawn([app, ended](std::stop_token stop) {
       stream_health_loop(app, stop, StreamHealthOptions{std::chrono::hours(1), LONG_LIMIT});
       ++*ended;
     }));
@@ -138,7 +140,6 @@ TEST_F(BackgroundLoops, EndDuringAWithheldHeadWritesNothing) {
   site_.hold(test::LATEST_PATH);
   // Only the end may stop the request: a time limit would make the site offline, for which the
   // built-in packages are the right ones.
-  constexpr std::chrono::minutes LONG_LIMIT{10};
   const RefreshLimits long_limits{{LONG_LIMIT, LONG_LIMIT}, LONG_LIMIT, LONG_LIMIT};
   const auto ended = std::make_shared<std::atomic<int>>(0);
   run([&](AppDriver& driver) {
