@@ -41,10 +41,14 @@ Result<std::string> file_sha256_hex(const std::filesystem::path& path) {
   if (!file) {
     return fail(platform::describe_io_error(file.error()));
   }
+  return file_sha256_hex(*file);
+}
+
+Result<std::string> file_sha256_hex(platform::InputFile& file) {
   Sha256 sha;
   std::array<unsigned char, READ_SIZE> buffer{};
   for (;;) {
-    const auto got = file->read(buffer);
+    const auto got = file.read(buffer);
     if (!got) {
       return fail(platform::describe_io_error(got.error()));
     }

@@ -8,7 +8,9 @@
 // were):
 // - the game probe against a bare C scan of /proc that reads each process's comm: goal 1.2;
 // - one check against the longer of the two bare libcurl requests and that bare scan: goal 1.2,
-//   with the 1.4 KB stand-in of the mod package and with a package of the real size (1.5 MB).
+//   with the 1.4 KB stand-in of the mod package and with a package of the real size (1.5 MB). The
+//   two rows should cost the same: the host keeps one memo of digests for all the checks of a
+//   row, as the application does, so an unchanged package is hashed once.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <dirent.h>
@@ -25,6 +27,7 @@
 
 #include "base/digest.h"
 #include "base/guarded.h"
+#include "base/platform/system.h"
 #include "bench/paired.h"
 #include "engine/game/game_folder.h"
 #include "engine/game/game_probe.h"
@@ -54,10 +57,14 @@ class BenchHost : public StatusHost {
     return guard ? **guard : std::nullopt;
   }
   SettingsStore& settings_store() override { return store_; }
+  FileDigests& file_digests() override { return digests_; }
+  const Result<std::filesystem::path>& executable_path() override { return exe_; }
 
  private:
   Guarded<std::optional<StreamSnapshot>> stream_;
   SettingsStore store_;
+  FileDigests digests_;
+  Result<std::filesystem::path> exe_ = platform::current_exe_path();
 };
 
 std::string as_text(std::span<const unsigned char> bytes) {

@@ -17,13 +17,11 @@
 #include "desktop/application.h"
 #include "engine/game/game_folder.h"
 #include "engine/packages/builtin_packages.h"
-#include "engine/packages/mod_install.h"
-#include "engine/self_update/executable_swap.h"
 #include "engine/status/settings.h"
-#include "engine/status/settings_store.h"
 #include "engine/status/status_check.h"
 #include "shell/app_status_host.h"
 #include "shell/cell_registration.h"
+#include "shell/engine_services.h"
 #include "shell/facilities.h"
 #include "shell/status_refresh.h"
 #include "tests/desktop/test_page.h"
@@ -114,9 +112,7 @@ int main(int argc, char** argv) {
   murv::Setup setup;
   murv::desktop::Builder builder;
   murv::shell::manage_cells(builder, std::nullopt);
-  builder.manage<murv::SettingsStore>();
-  builder.manage<murv::ModInstaller>();
-  builder.manage<murv::AppUpdater>();
+  murv::shell::manage_engine_services(builder);
   murv::shell::register_facilities(builder);
   murv::Result<murv::desktop::Application> app =
       std::move(builder).build(murv::config::build_app_context(setup.page.assets()));

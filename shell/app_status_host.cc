@@ -1,6 +1,7 @@
 #include "shell/app_status_host.h"
 
 #include "desktop/launch_at_login.h"
+#include "engine/self_update/executable_swap.h"
 #include "shell/engine_services.h"
 #include "shell/managed_state.h"
 
@@ -20,6 +21,14 @@ std::optional<StreamSnapshot> AppStatusHost::last_stream_snapshot() {
 
 SettingsStore& AppStatusHost::settings_store() {
   return engine_service<SettingsStore>(app_);
+}
+
+FileDigests& AppStatusHost::file_digests() {
+  return engine_service<FileDigests>(app_);
+}
+
+const Result<std::filesystem::path>& AppStatusHost::executable_path() {
+  return engine_service<AppUpdater>(app_).executable();
 }
 
 }  // namespace murv::shell

@@ -66,7 +66,7 @@ std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& a
     return std::nullopt;
   }
   const UpdaterInfo& updater = *latest->updater;
-  if (!app_update_available(updater)) {
+  if (!app_update_available(updater, running_executable(app))) {
     return std::nullopt;
   }
   Result<std::string> bytes = download_app_update(updater, limits.updater_download, stop);
@@ -82,9 +82,15 @@ std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& a
   const std::span<const unsigned char> view(reinterpret_cast<const unsigned char*>(bytes->data()),
                                             bytes->size());
   Result<SwapOutcome> swapped =
-      engine_service<AppUpdater>(app).apply_app_update(view, restart_hidden);
+      engine_service<AppUpdater>(app).apply_app_update(view, restart_hidden, stop);
   if (!swapped) {
     status.error = std::move(swapped.error());
+    return std::nullopt;
+  }
+  // Another copy of the application has put this very build in place: this one has nothing to
+  // hand over, and the file at its path no longer waits for an update.
+  if (*swapped == SwapOutcome::AlreadyInPlace) {
+    status.needsAppUpdate = false;
     return std::nullopt;
   }
   // Only the step whose swap started the new executable tells of it and asks to exit; a step

@@ -42,7 +42,9 @@ inline constexpr std::chrono::milliseconds HAND_OVER_TOAST_BOUND{250};
 // becomes the record's `error`. Gives the swap's outcome once the application hands over to its new
 // executable, none when it does not: Started when this step started it, toasted and asked to exit;
 // StartedEarlier when an overlapping refresh or command had, and this step announced nothing.
-// Once `stop` is requested the executable is not swapped.
+// When another copy of the application has swapped the same build in, nothing is handed over,
+// announced or reported, and the record no longer asks for an update. Once `stop` is requested
+// the executable is not swapped.
 std::optional<SwapOutcome> apply_pending_self_update(const desktop::AppHandle& app,
                                                      const RefreshLimits& limits, Status& status,
                                                      std::stop_token stop = {});

@@ -44,7 +44,7 @@ CommandOutcome install_app_update(const desktop::CommandRequest& request, std::s
   if (!latest.updater) {
     return fail(std::string(NO_UPDATER_TEXT));
   }
-  if (!app_update_available(latest.updater)) {
+  if (!app_update_available(latest.updater, running_executable(app))) {
     return refresh_status(app, RefreshLimits{}, stop);
   }
   const std::string bytes = MURV_TRY(download_app_update(*latest.updater, stop));
@@ -57,8 +57,10 @@ CommandOutcome install_app_update(const desktop::CommandRequest& request, std::s
   const std::span<const unsigned char> executable(
       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   // The new process takes over; this one still answers the call if it lives long enough. A
-  // swap that an overlapping refresh had made was followed by its own exit request.
-  if (MURV_TRY(updater.apply_app_update(executable, restart_hidden)) == SwapOutcome::Started) {
+  // swap that an overlapping refresh had made was followed by its own exit request; one that
+  // another copy of the application had made leaves this process as it is.
+  if (MURV_TRY(updater.apply_app_update(executable, restart_hidden, stop)) ==
+      SwapOutcome::Started) {
     app.exit(0);
   }
   return refresh_status(app, RefreshLimits{}, stop);

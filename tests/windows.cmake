@@ -86,7 +86,13 @@ murv_windows_skip(engine_packages_builtin_packages_test PackingTool.PacksTheStan
 murv_add_test_dir(base LIBS murv_base EXCLUDE ${linux_stand_ins})
 murv_add_test_dir(engine LIBS murv_engine EXCLUDE ${linux_stand_ins})
 
-# The application as the self-update tests start it (see tests/CMakeLists.txt).
+# Another process that holds a lock file, and the application as the self-update tests start it
+# (see tests/CMakeLists.txt).
+add_executable(murv_lock_holder base/platform/support_lock_holder.cc)
+target_link_libraries(murv_lock_holder PRIVATE murv_base)
+add_dependencies(base_platform_file_lock_test murv_lock_holder)
+target_compile_definitions(base_platform_file_lock_test
+                           PRIVATE MURV_LOCK_HOLDER="$<TARGET_FILE:murv_lock_holder>")
 add_executable(murv_fake_app engine/self_update/support_fake_app.cc)
 target_link_libraries(murv_fake_app PRIVATE murv_engine)
 foreach(test engine_self_update_executable_swap_test

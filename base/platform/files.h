@@ -49,6 +49,20 @@ struct std::is_error_code_enum<murv::platform::IoFailure> : std::true_type {};
 
 namespace murv::platform {
 
+// What tells one state of a file from another without reading it: the file's identity on the
+// system (the device and inode here, the volume and file index on Windows), its size, and its
+// modification time in the system's own units; here also the time of its last change of any kind,
+// which no program can set back. A file replaced by a rename is another file; one written in place
+// has a new modification time.
+struct FileStamp {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // A file opened for reading, closed when the object goes. Failures are the operating system's
 // own errors, so that callers can describe them with describe_io_error.
 class InputFile {
@@ -81,6 +95,9 @@ class InputFile {
 
   // The file's size in bytes.
   [[nodiscard]] std::expected<std::uint64_t, std::error_code> size() const;
+
+  // The open file's stamp.
+  [[nodiscard]] std::expected<FileStamp, std::error_code> stamp() const;
 
  private:
   explicit InputFile(int handle) : handle_(handle) {}

@@ -169,7 +169,7 @@ Result<ModInstallation> ModInstaller::install_mod(const GameInfo& game, std::sto
   const std::filesystem::path mods = mods_version_dir(game);
 
   bool wrote = false;
-  if (mod_needs_update(game, release)) {
+  if (mod_needs_update(game, release, digests_)) {
     std::string bytes;
     if (release) {
       bytes = MURV_TRY(release_package(*release, options_.download_time_limit, stop));

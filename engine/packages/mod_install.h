@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_digests.h"
 #include "base/result.h"
 #include "engine/game/game_info.h"
 #include "engine/packages/packages_texts.h"
@@ -91,6 +92,8 @@ class ModInstaller {
   };
 
   ModInstallerOptions options_;
+  // The installed package's digest, read again only when the package has changed.
+  FileDigests digests_;
   std::mutex mutex_;
   std::optional<Written> last_written_;  // guarded by mutex_
 };

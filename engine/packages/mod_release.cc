@@ -24,8 +24,9 @@ std::string target_mod_version(const std::optional<Latest>& release) {
   return release ? release->version : *BUILTIN_MOD_VERSION;
 }
 
-bool mod_needs_update(const GameInfo& game, const std::optional<Latest>& release) {
-  const Result<std::string> installed_digest = file_sha256_hex(installed_mod_path(game));
+bool mod_needs_update(const GameInfo& game, const std::optional<Latest>& release,
+                      FileDigests& digests) {
+  const Result<std::string> installed_digest = digests.sha256_hex(installed_mod_path(game));
   if (!installed_digest) {
     return true;
   }

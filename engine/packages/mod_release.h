@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/file_digests.h"
 #include "engine/game/game_info.h"
 #include "engine/site/site_records.h"
 
@@ -18,7 +19,9 @@ namespace murv {
 [[nodiscard]] std::string target_mod_version(const std::optional<Latest>& release);
 
 // Whether the installed package must be (re)written: it is missing or unreadable, or its digest
-// differs from the target's and it is not newer than the target.
-[[nodiscard]] bool mod_needs_update(const GameInfo& game, const std::optional<Latest>& release);
+// differs from the target's and it is not newer than the target. The installed package's digest
+// is read through `digests`, so that a package that has not changed is not read again.
+[[nodiscard]] bool mod_needs_update(const GameInfo& game, const std::optional<Latest>& release,
+                                    FileDigests& digests);
 
 }  // namespace murv

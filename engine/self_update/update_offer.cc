@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/digest.h"
-#include "base/platform/system.h"
 #include "base/text.h"
 #include "base/versions.h"
 #include "engine/site/site_api.h"
@@ -20,35 +19,39 @@ bool has_digest(const UpdaterInfo& updater) {
   return updater.sha256 && updater.sha256->size() == DIGEST_LENGTH;
 }
 
-// The running executable differs from the site's build, told by the digests.
-bool running_file_differs(const std::string& expected_digest) {
-  const Result<std::filesystem::path> exe = platform::current_exe_path();
-  if (!exe) {
-    return false;
+// Whether the offered digest is that of the file at the executable's path; none when the offer
+// has no digest or the file cannot be found or read.
+std::optional<bool> offers_running_file(const UpdaterInfo& updater,
+                                        const RunningExecutable& running) {
+  if (!has_digest(updater) || !running.path) {
+    return std::nullopt;
   }
-  const Result<std::string> digest = file_sha256_hex(*exe);
-  return digest && !digests_equal(*digest, expected_digest);
+  const Result<std::string> digest = running.digests.sha256_hex(*running.path);
+  if (!digest) {
+    return std::nullopt;
+  }
+  return digests_equal(*digest, *updater.sha256);
 }
 
 }  // namespace
 
-bool app_update_available(const std::optional<UpdaterInfo>& updater) {
+bool app_update_available(const std::optional<UpdaterInfo>& updater,
+                          const RunningExecutable& running) {
   if (!updater) {
     return false;
   }
   if (updater->version) {
     const std::string_view version = trim_unicode(*updater->version);
     if (!version.empty()) {
-      return compare_versions(APP_VERSION, version) == -1;
+      return compare_versions(APP_VERSION, version) == -1 &&
+             offers_running_file(*updater, running) != true;
     }
   }
-  if (!has_digest(*updater)) {
-    return false;
-  }
-  return running_file_differs(*updater->sha256);
+  return offers_running_file(*updater, running) == false;
 }
 
-AppUpdateStatus app_update_status(const std::optional<Latest>& latest) {
+AppUpdateStatus app_update_status(const std::optional<Latest>& latest,
+                                  const RunningExecutable& running) {
   if (!latest || !latest->updater) {
     return {};
   }
@@ -56,7 +59,7 @@ AppUpdateStatus app_update_status(const std::optional<Latest>& latest) {
   const std::string_view version =
       updater.version ? trim_unicode(*updater.version) : std::string_view();
   if (version.empty()) {
-    return {app_update_available(updater), std::nullopt};
+    return {app_update_available(updater, running), std::nullopt};
   }
   // A version with one number never matches one with two: the lists are compared as they stand.
   const std::vector<std::uint32_t> updater_line = parse_version_list(version, 2);
@@ -64,7 +67,7 @@ AppUpdateStatus app_update_status(const std::optional<Latest>& latest) {
   if (updater_line != mod_line) {
     return {};
   }
-  return {app_update_available(updater), std::string(version)};
+  return {app_update_available(updater, running), std::string(version)};
 }
 
 Result<std::string> download_app_update(const UpdaterInfo& updater, std::stop_token stop) {

@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <string>
 
+#include "base/file_digests.h"
 #include "base/result.h"
 #include "engine/site/site_records.h"
 
@@ -15,10 +16,23 @@ namespace murv {
 // The largest executable that is downloaded: 40 MiB; exactly this size is allowed.
 inline constexpr std::uint64_t APP_SIZE_LIMIT = 41'943'040;
 
-// Whether the site's executable should replace the running one. With a version (trimmed, not
-// blank): when it is newer than this build's. Without one: when the site's 64-character digest
-// differs from the running executable's. Anything that cannot be found or read gives false.
-[[nodiscard]] bool app_update_available(const std::optional<UpdaterInfo>& updater);
+// What an offer is judged against: the path of the executable this process was started from
+// (AppUpdater::executable) and the memo through which the digest of the file there is read.
+struct RunningExecutable {
+  const Result<std::filesystem::path>& path;
+  FileDigests& digests;
+};
+
+// Whether the site's executable should replace the running one. An offer whose 64-character
+// digest is that of the file at the executable's path never does, whatever its version says: the
+// site offers the running build again (a deploy that did not replace the file, a version raised
+// without a new build), or another copy of the application has swapped the offered build in.
+// Otherwise, with a version (trimmed, not blank): when it is newer than this build's. Without
+// one: when the site's 64-character digest differs from the running executable's. Anything that
+// cannot be found or read counts as no match of the digests, so that without a version it gives
+// false.
+[[nodiscard]] bool app_update_available(const std::optional<UpdaterInfo>& updater,
+                                        const RunningExecutable& running);
 
 // What the status shows of the site's updater offer: the Status fields of the same names.
 struct AppUpdateStatus {
@@ -29,7 +43,8 @@ struct AppUpdateStatus {
 // An updater with a version counts only when it belongs to the release line (the first two
 // numbers) of the site's mod version; its version is then shown whether or not it is newer. An
 // updater without a usable version is judged by its digest alone.
-[[nodiscard]] AppUpdateStatus app_update_status(const std::optional<Latest>& latest);
+[[nodiscard]] AppUpdateStatus app_update_status(const std::optional<Latest>& latest,
+                                                const RunningExecutable& running);
 
 // Downloads the site's executable and checks it: the declared digest must be there, the size stay
 // within APP_SIZE_LIMIT (the declared one before the request; the body is read no further than

@@ -118,15 +118,16 @@ struct LatestOutcome {
 };
 
 // Asks the site for its latest release and shows its offer of a newer executable.
-LatestOutcome fetch_latest_release(std::chrono::milliseconds time_limit, std::stop_token stop,
-                                   Status& status) {
+LatestOutcome fetch_latest_release(StatusHost& host, std::chrono::milliseconds time_limit,
+                                   std::stop_token stop, Status& status) {
   RequestResult<Latest> latest = fetch_latest(time_limit, std::move(stop));
   if (!latest) {
     // A request that could not be sent means the site is unreachable rather than answering badly.
     const bool offline = latest.error().stage == RequestStage::Send;
     return {std::nullopt, std::move(latest.error().text), offline};
   }
-  const AppUpdateStatus app = app_update_status(*latest);
+  const AppUpdateStatus app =
+      app_update_status(*latest, RunningExecutable{host.executable_path(), host.file_digests()});
   status.needsAppUpdate = app.needsAppUpdate;
   status.latestAppVersion = app.latestAppVersion;
   return {std::move(*latest), std::nullopt, false};
@@ -134,11 +135,12 @@ LatestOutcome fetch_latest_release(std::chrono::milliseconds time_limit, std::st
 
 // The release that an installation would write, and whether the installed package must be
 // replaced by it.
-void aim_at_release(const GameInfo& game, std::optional<Latest> latest, Status& status) {
+void aim_at_release(StatusHost& host, const GameInfo& game, std::optional<Latest> latest,
+                    Status& status) {
   const std::optional<Latest> release = filter_remote_latest(std::move(latest));
   status.latestVersion = target_mod_version(release);
   status.latestSizeLabel = release ? release->sizeLabel : std::nullopt;
-  status.needsUpdate = mod_needs_update(game, release);
+  status.needsUpdate = mod_needs_update(game, release, host.file_digests());
 }
 
 // Asks the site whether the mod's key, as read_game found it, is bound to an account. Every
@@ -209,8 +211,8 @@ void check_found_folder(StatusHost& host, const Settings& settings, const GameIn
   const std::string shown = display_path(game.path);
   remember_game_path(host, settings, shown, stop);
   read_game(game, shown, status);
-  LatestOutcome latest = fetch_latest_release(limits.latest, stop, status);
-  aim_at_release(game, std::move(latest.latest), status);
+  LatestOutcome latest = fetch_latest_release(host, limits.latest, stop, status);
+  aim_at_release(host, game, std::move(latest.latest), status);
   if (!latest.offline) {
     check_link(limits.link_status, stop, status);
   }
@@ -220,9 +222,9 @@ void check_found_folder(StatusHost& host, const Settings& settings, const GameIn
 
 // Without a folder the site's release is shown as it was sent, and its failure is dropped: the
 // folder's failure is the one reported.
-void check_without_folder(std::string folder_failure, const StatusCheckLimits& limits,
-                          std::stop_token stop, Status& status) {
-  LatestOutcome latest = fetch_latest_release(limits.latest, std::move(stop), status);
+void check_without_folder(StatusHost& host, std::string folder_failure,
+                          const StatusCheckLimits& limits, std::stop_token stop, Status& status) {
+  LatestOutcome latest = fetch_latest_release(host, limits.latest, std::move(stop), status);
   if (latest.latest) {
     status.latestVersion = std::move(latest.latest->version);
     status.latestSizeLabel = std::move(latest.latest->sizeLabel);
@@ -239,7 +241,7 @@ Status check_status(StatusHost& host, const StatusCheckLimits& limits, std::stop
   if (game) {
     check_found_folder(host, settings, *game, limits, std::move(stop), status);
   } else {
-    check_without_folder(std::move(game).error(), limits, std::move(stop), status);
+    check_without_folder(host, std::move(game).error(), limits, std::move(stop), status);
   }
   return status;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
+#include "base/file_digests.h"
 #include "base/result.h"
 #include "engine/site/site_api.h"
 #include "engine/status/settings_store.h"
@@ -25,6 +27,11 @@ class StatusHost {
   [[nodiscard]] virtual std::optional<StreamSnapshot> last_stream_snapshot() = 0;
   // The application's one settings store, through which the check saves a newly found game path.
   [[nodiscard]] virtual SettingsStore& settings_store() = 0;
+  // The application's one memo of file digests, through which the check reads the digests of the
+  // running executable and of the installed mod package at every call.
+  [[nodiscard]] virtual FileDigests& file_digests() = 0;
+  // The path that the process was started from, taken once at start (AppUpdater::executable).
+  [[nodiscard]] virtual const Result<std::filesystem::path>& executable_path() = 0;
 };
 
 // The overall time limits of the check's two site requests.

@@ -198,6 +198,9 @@ TEST_F(AutoUpdate, SwapsInTheSiteExecutableStartsItAndAsksToExit) {
   for (const bool hidden : {false, true}) {
     SCOPED_TRACE(hidden ? "window hidden" : "window shown");
     std::filesystem::remove(started_record());
+    // Each round begins with the running version in place: the first round's build, still at the
+    // path, would be no update.
+    test::write_file(exe_, "the running version");
     offer_builtin_mod(offer_executable("0.3.2"));
     install_game(auto_update_on());
     const std::size_t toasts_before = test::toast_bodies().size();
@@ -286,6 +289,38 @@ TEST_F(AutoUpdate, OverlappingSelfUpdatesStartAndAnnounceOnce) {
   EXPECT_EQ(started_arguments(), std::vector<std::string>{"--autostart"});
   // One swap: a second would have set the started executable aside as the old one.
   EXPECT_EQ(test::read_all(update_files(exe_).old_file), "the running version");
+}
+
+// Another copy of the application swaps the same build in while this one downloads it (held until
+// the other copy is done): this one finds the build at its path, hands nothing over, reports no
+// failure and no longer asks for the update, and the build the other copy put in place stays.
+TEST_F(AutoUpdate, AnotherCopysSwapOfTheSameBuildIsNoHandOverAndNoFailure) {
+  offer_builtin_mod(offer_executable("0.3.2"));
+  install_game(auto_update_on());
+  site_.hold(test::UPDATER_PATH);
+  const UpdateFiles files = update_files(exe_);
+  run([&](AppDriver& driver) {
+    hide_window(driver);
+    auto refreshed = std::async(std::launch::async, [&driver] { return refresh(driver); });
+    ASSERT_TRUE(test::wait_for([&] { return requests_to(test::UPDATER_PATH) == 1; }));
+    std::filesystem::rename(exe_, files.old_file);
+    test::write_file(exe_, executable_script());
+    site_.release(test::UPDATER_PATH);
+    const Status status = refreshed.get();
+    EXPECT_EQ(status.error, std::nullopt);
+    EXPECT_FALSE(status.needsAppUpdate);
+    EXPECT_EQ(status.latestAppVersion, "0.3.2");
+    EXPECT_TRUE(driver.app().dispatch([] {})) << "the application must keep running";
+    EXPECT_FALSE(refresh(driver).needsAppUpdate);
+    EXPECT_EQ(requests_to(test::UPDATER_PATH), 1u);
+  });
+  EXPECT_EQ(test::read_all(exe_), executable_script());
+  EXPECT_EQ(test::read_all(files.old_file), "the running version");
+  EXPECT_FALSE(std::filesystem::exists(files.new_file));
+  EXPECT_FALSE(std::filesystem::exists(started_record()));
+  for (const std::string& body : test::toast_bodies()) {
+    EXPECT_EQ(body.find("Апка оновлюється"), std::string::npos) << body;
+  }
 }
 
 // The hand-over while the notification service takes the toast and never answers: the old

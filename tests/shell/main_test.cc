@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "base/digest.h"
 #include "base/file_text.h"
 #include "engine/packages/installed_package.h"
 #include "engine/status/settings.h"
@@ -115,9 +119,75 @@ class Executable : public test::TempDirTest {
     return read_utf8_file(temp_ / "stderr.txt", SMALL_FILE_LIMIT).value_or("");
   }
 
+  [[nodiscard]] std::size_t updater_downloads() const {
+    const std::vector<test::RecordedRequest> requests = site_.requests();
+    return static_cast<std::size_t>(std::ranges::count(requests, std::string(test::UPDATER_PATH),
+                                                       &test::RecordedRequest::path));
+  }
+
+  // A fresh copy of the executable in a folder of the test's own, which a self-update may
+  // replace: the build's own file is never touched.
+  [[nodiscard]] std::filesystem::path copy_of_the_executable() const {
+    const std::filesystem::path exe = apps_ / "murv-updater";
+    std::filesystem::remove_all(apps_);
+    std::filesystem::create_directories(apps_);
+    std::filesystem::copy_file(MURV_EXECUTABLE, exe);
+    return exe;
+  }
+
+  [[nodiscard]] std::set<std::string> apps_folder() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(apps_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  // The site offers `build` as the updater `version`, beside the release that the game holds.
+  void offer_updater(const std::string& version, const std::string& build) {
+    site_.on(test::LATEST_PATH,
+             test::json_reply(test::builtin_release(
+                 R"({"version":")" + version + R"(","sha256":")" + sha256_hex(build) +
+                 R"(","size":)" + std::to_string(build.size()) + "}")));
+    test::ScriptedReply download;
+    download.body = build;
+    download.content_type = "application/octet-stream";
+    site_.on(test::UPDATER_PATH, std::move(download));
+  }
+
+  std::unique_ptr<test::AppProcess> start_copy(const std::filesystem::path& exe,
+                                               const std::string& name) {
+    auto app = std::make_unique<test::AppProcess>(exe, std::vector<std::string>{},
+                                                  temp_ / (name + "-stderr.txt"));
+    EXPECT_TRUE(app->started()) << name;
+    return app;
+  }
+
+  // The processes that run the program now at `exe`: a hand-over's new process. A process whose
+  // file was set aside or removed runs from another name.
+  static std::vector<pid_t> running_from(const std::filesystem::path& exe) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::error_code error;
+      const std::filesystem::path program =
+          std::filesystem::read_symlink(entry.path() / "exe", error);
+      if (!error && program == exe) {
+        found.push_back(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+      }
+    }
+    return found;
+  }
+
+  static void kill_all(const std::vector<pid_t>& pids) {
+    for (const pid_t pid : pids) {
+      ::kill(pid, SIGKILL);
+    }
+  }
+
   test::WineMachine machine_{temp_.path()};
   test::LoopbackSite site_;
   std::filesystem::path game_;
+  const std::filesystem::path apps_ = temp_ / "apps";
   test::XWindows x_;
   std::optional<test::BusService> watcher_;
   std::optional<test::BusService> notifications_;
@@ -323,6 +393,97 @@ TEST_F(Executable, AFailureTextWithRawBytesStillReachesThePage) {
   EXPECT_TRUE(page.wait_for("btn-main", named("Актуально"), &last))
       << (last ? last->name : "no main button");
   EXPECT_TRUE(app->running());
+}
+
+// A site that offers this very build under a newer version (a deploy that did not replace the
+// file, a version raised without a new build) offers no update: with automatic updates on, the
+// application downloads nothing, swaps nothing and keeps running, and its page says it is
+// current.
+TEST_F(Executable, AnOfferOfItsOwnBuildUnderANewerVersionIsNoUpdate) {
+  Settings settings;
+  settings.startInTray = true;
+  settings.autoUpdate = true;
+  ASSERT_TRUE(save_settings(settings));
+  install_packages();
+  const std::filesystem::path exe = copy_of_the_executable();
+  const std::string build = test::read_all(exe);
+  offer_updater("0.3.5", build);
+  const auto app = start_copy(exe, "app");
+  ASSERT_TRUE(wait_for_window(*app, true));
+  ASSERT_TRUE(wait_for_tray_item());
+  ASSERT_TRUE(wait_for_page_status());
+  const test::AccessiblePage page(app->pid());
+  std::optional<test::PageElement> last;
+  EXPECT_TRUE(page.wait_for("btn-main", named("Актуально"), &last))
+      << (last ? last->name : "no main button");
+  EXPECT_EQ(updater_downloads(), 0U);
+  EXPECT_TRUE(app->running());
+  EXPECT_EQ(test::read_all(exe), build);
+  EXPECT_EQ(apps_folder(), std::set<std::string>{"murv-updater"});
+  EXPECT_TRUE(test::notification_records().empty()) << test::notification_records().dump();
+  quit_from_the_menu();
+  EXPECT_EQ(app->wait_for_exit(EXIT_BOUND), 0);
+}
+
+// Two copies started together (the one started at login and one started by hand, which nothing
+// forbids) both find a newer build offered, with and without a download held until both have
+// asked for it. In every round one copy hands over to the new build and the other goes on
+// without a failure; the new build stands at the path, and once it has started, only it and the
+// lock file that the copies share are left in the folder.
+TEST_F(Executable, TwoCopiesThatUpdateAtOnceHandOverOnceAndLeaveNothingBehind) {
+  Settings settings;
+  settings.autoUpdate = true;
+  ASSERT_TRUE(save_settings(settings));
+  install_packages();
+  const std::string running = test::read_all(MURV_EXECUTABLE);
+  // A program runs with bytes after its end: a build of its own digest that behaves as this one.
+  const std::string newer = running + std::string(64, '\0') + "a newer build\n";
+  offer_updater("0.3.5", newer);
+  struct Round {
+    std::chrono::milliseconds gap;
+    bool held;
+  };
+  const Round rounds[] = {{std::chrono::milliseconds(0), false},
+                          {std::chrono::milliseconds(50), false},
+                          {std::chrono::milliseconds(0), true},
+                          {std::chrono::milliseconds(25), true},
+                          {std::chrono::milliseconds(50), true}};
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::to_string(round.gap.count()) + " ms apart" +
+                 (round.held ? ", download held" : ""));
+    const std::filesystem::path exe = copy_of_the_executable();
+    const std::size_t downloads = updater_downloads();
+    if (round.held) {
+      site_.hold(test::UPDATER_PATH);
+    }
+    std::unique_ptr<test::AppProcess> copies[] = {start_copy(exe, "first"), nullptr};
+    std::this_thread::sleep_for(round.gap);
+    copies[1] = start_copy(exe, "second");
+    if (round.held) {
+      EXPECT_TRUE(test::wait_for([&] { return updater_downloads() == downloads + 2; }));
+      site_.release(test::UPDATER_PATH);
+    }
+
+    ASSERT_TRUE(test::wait_for([&] { return !copies[0]->running() || !copies[1]->running(); }));
+    const bool first_handed_over = !copies[0]->running();
+    test::AppProcess& handed_over = *copies[first_handed_over ? 0 : 1];
+    test::AppProcess& stayed = *copies[first_handed_over ? 1 : 0];
+    EXPECT_EQ(handed_over.wait_for_exit(EXIT_BOUND), 0);
+    EXPECT_TRUE(test::wait_for([&] { return running_from(exe).size() == 1; }));
+    EXPECT_TRUE(test::read_all(exe) == newer) << "the file at the path is not the new build";
+    EXPECT_TRUE(test::wait_for([&] {
+      return apps_folder() == std::set<std::string>{"murv-updater", "murv-updater.lock"};
+    }));
+
+    const test::AccessiblePage page(stayed.pid());
+    std::optional<test::PageElement> last;
+    EXPECT_TRUE(page.wait_for("btn-main", named("Актуально"), &last))
+        << (last ? last->name : "no main button");
+    const std::optional<test::PageElement> line = page.element("status");
+    EXPECT_FALSE(line && line->text.starts_with("Не вдалося")) << line->text;
+    EXPECT_TRUE(stayed.running());
+    kill_all(running_from(exe));
+  }
 }
 
 TEST_F(Executable, WithoutADisplayItExitsWith101AndSaysWhy) {

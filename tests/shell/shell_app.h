@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/digest.h"
+#include "base/file_digests.h"
 #include "desktop/application.h"
 #include "engine/game/game_folder.h"
 #include "engine/packages/builtin_packages.h"
@@ -144,10 +145,7 @@ class ShellApp : public TempDirTest {
   // record is written whole, to a temporary file beside it that is then renamed: a test that
   // waits for the record reads it as soon as it exists.
   std::string offer_executable(const std::string& version) {
-    const std::string record = started_record().string();
-    const std::string script =
-        "#!/bin/sh\n{ echo started; for a in \"$@\"; do echo \"$a\"; done; } > '" + record +
-        ".part' && mv '" + record + ".part' '" + record + "'\n";
+    const std::string script = executable_script();
     ScriptedReply download;
     download.body = script;
     download.content_type = "application/octet-stream";
@@ -156,6 +154,12 @@ class ShellApp : public TempDirTest {
            std::to_string(script.size()) + "}";
   }
   std::filesystem::path started_record() const { return temp_ / "started.txt"; }
+  // The executable that offer_executable serves.
+  std::string executable_script() const {
+    const std::string record = started_record().string();
+    return "#!/bin/sh\n{ echo started; for a in \"$@\"; do echo \"$a\"; done; } > '" + record +
+           ".part' && mv '" + record + ".part' '" + record + "'\n";
+  }
 
   std::size_t requests_to(const std::string& path) const {
     std::size_t count = 0;
@@ -174,6 +178,7 @@ class ShellApp : public TempDirTest {
     app.builder.manage<ModInstaller>(ModInstallerOptions{5s, 5s});
     app.builder.manage<AppUpdater>(AppUpdaterOptions{
         [exe = exe_]() -> Result<std::filesystem::path> { return exe; }, [](std::stop_token) {}});
+    app.builder.manage<FileDigests>();
     shell::register_facilities(app.builder);
     return app.run_on_page(body);
   }

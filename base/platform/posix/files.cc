@@ -119,6 +119,21 @@ std::expected<std::uint64_t, std::error_code> InputFile::size() const {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+std::expected<FileStamp, std::error_code> InputFile::stamp() const {
+  struct stat status {};
+  if (::fstat(handle_, &status) != 0) {
+    return std::unexpected(std::error_code(errno, std::system_category()));
+  }
+  const auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  };
+  return FileStamp{.volume = static_cast<std::uint64_t>(status.st_dev),
+                   .index = static_cast<std::uint64_t>(status.st_ino),
+                   .size = static_cast<std::uint64_t>(status.st_size),
+                   .modified = nanoseconds(status.st_mtim),
+                   .changed = nanoseconds(status.st_ctim)};
+}
+
 namespace {
 
 std::error_code last_error() {

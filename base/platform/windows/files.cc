@@ -198,6 +198,25 @@ std::expected<std::uint64_t, std::error_code> InputFile::size() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+// Windows keeps no change time apart from the modification time that a program can set, so
+// `changed` stays 0.
+std::expected<FileStamp, std::error_code> InputFile::stamp() const {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(as_handle(handle_), &information)) {
+    return std::unexpected(last_error());
+  }
+  const auto joined = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  };
+  const FILETIME& written = information.ftLastWriteTime;
+  return FileStamp{
+      .volume = information.dwVolumeSerialNumber,
+      .index = joined(information.nFileIndexHigh, information.nFileIndexLow),
+      .size = joined(information.nFileSizeHigh, information.nFileSizeLow),
+      .modified = static_cast<std::int64_t>(joined(written.dwHighDateTime, written.dwLowDateTime)),
+  };
+}
+
 std::expected<OutputFile, std::error_code> OutputFile::create_new(
     const std::filesystem::path& path) {
   // CREATE_NEW fails with error 80 when anything exists at the name, a link included.

@@ -72,7 +72,8 @@ TEST(ModNeedsUpdate, ComparesTheInstalledPackageByDigestThenByVersion) {
     if (c.installed) {
       temp.write(installed_mod_path(game).lexically_relative(temp.path()), *c.installed);
     }
-    EXPECT_EQ(mod_needs_update(game, c.release), c.needed) << c.name;
+    FileDigests digests;
+    EXPECT_EQ(mod_needs_update(game, c.release, digests), c.needed) << c.name;
   }
 }
 

@@ -5,12 +5,17 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "base/http_client.h"
+#include "base/platform/file_lock.h"
 #include "base/platform/files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for_file.h"
@@ -33,17 +38,22 @@ TEST(UpdateFiles, ReplaceTheExecutablesExtension) {
     fs::path exe;
     fs::path new_file;
     fs::path old_file;
+    fs::path lock_file;
   };
   const Case cases[] = {
-      {"/apps/murv-updater.exe", "/apps/murv-updater.new.exe", "/apps/murv-updater.old.exe"},
-      {"/apps/murv-updater", "/apps/murv-updater.new.exe", "/apps/murv-updater.old.exe"},
-      {"/apps/murv.updater.exe", "/apps/murv.updater.new.exe", "/apps/murv.updater.old.exe"},
+      {"/apps/murv-updater.exe", "/apps/murv-updater.new.exe", "/apps/murv-updater.old.exe",
+       "/apps/murv-updater.lock"},
+      {"/apps/murv-updater", "/apps/murv-updater.new.exe", "/apps/murv-updater.old.exe",
+       "/apps/murv-updater.lock"},
+      {"/apps/murv.updater.exe", "/apps/murv.updater.new.exe", "/apps/murv.updater.old.exe",
+       "/apps/murv.updater.lock"},
   };
   for (const Case& c : cases) {
     const UpdateFiles files = update_files(c.exe);
     EXPECT_EQ(files.exe, c.exe);
     EXPECT_EQ(files.new_file, c.new_file) << c.exe;
     EXPECT_EQ(files.old_file, c.old_file) << c.exe;
+    EXPECT_EQ(files.lock_file, c.lock_file) << c.exe;
   }
 }
 
@@ -59,12 +69,14 @@ const std::string FOLDER_AT_NEW_FILE = os_text(80);
 const std::string RENAME_ONTO_FOLDER = os_text(5);
 const std::string NOT_A_PROGRAM = os_text(193);
 const std::string MISSING_FILE = os_text(2);
+const std::string LOCK_FILE_IS_A_FOLDER = os_text(5);
 #else
 constexpr char EXE[] = "apps/murv-updater";
 const std::string FOLDER_AT_NEW_FILE = "Is a directory (os error 21)";
 const std::string RENAME_ONTO_FOLDER = "Is a directory (os error 21)";
 const std::string NOT_A_PROGRAM = "Exec format error (os error 8)";
 const std::string MISSING_FILE = "No such file or directory (os error 2)";
+const std::string LOCK_FILE_IS_A_FOLDER = "Is a directory (os error 21)";
 #endif
 
 class AppUpdate : public test::TempDirTest {
@@ -92,12 +104,81 @@ class AppUpdate : public test::TempDirTest {
     return test::read_all(record_);
   }
 
+  // The lock as another copy of the application holds it while it swaps (a lock of another
+  // open file keeps this process's updater out as it keeps another process's).
+  [[nodiscard]] platform::FileLock hold_lock() const {
+    auto taken = platform::FileLock::try_take(files_.lock_file);
+    EXPECT_TRUE(taken && *taken);
+    return std::move(taken.value().value());
+  }
+
   const fs::path exe_;
   const UpdateFiles files_;
   const fs::path record_;
   test::ScopedEnv record_env_;
   test::ScopedEnv local_env_;
 };
+
+// Two copies of the application that both download the same update: the one that comes second
+// finds the first one's build at the executable's path and changes nothing, so that the build the
+// first one has started is not set aside, and it starts nothing.
+TEST_F(AppUpdate, TheSameBuildAlreadyInPlaceIsLeftAsItIs) {
+  const std::string new_version = "the new version";
+  temp_.write(EXE, new_version);
+  temp_.write("apps/murv-updater.old.exe", "previous version, set aside by the other copy");
+  AppUpdater updater = updater_for_test();
+  EXPECT_EQ(updater.apply_app_update(bytes_of(new_version), true), SwapOutcome::AlreadyInPlace);
+  EXPECT_EQ(test::read_all(exe_), new_version);
+  EXPECT_EQ(test::read_all(files_.old_file), "previous version, set aside by the other copy");
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  EXPECT_FALSE(fs::exists(record_));
+  // Not a swap that started anything: another build may still be swapped in.
+  ASSERT_EQ(updater.apply_app_update(bytes_of(fake_app_bytes()), false), SwapOutcome::Started);
+  EXPECT_EQ(test::read_all(files_.old_file), new_version);
+  EXPECT_EQ(run_started_app(), fs::current_path().string() + "\n");
+}
+
+TEST_F(AppUpdate, ASwapWaitsWhileAnotherCopyHoldsTheLock) {
+  std::optional<platform::FileLock> held = hold_lock();
+  AppUpdater updater = updater_for_test();
+  std::optional<Result<SwapOutcome>> swapped;
+  std::jthread swap([&] { swapped = updater.apply_app_update(bytes_of(fake_app_bytes()), true); });
+  // A while is all a test can watch: nothing of the executable's is touched meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(test::read_all(exe_), "previous version");
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  held.reset();
+  swap.join();
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(*swapped, SwapOutcome::Started);
+  EXPECT_EQ(test::read_all(files_.old_file), "previous version");
+  EXPECT_EQ(run_started_app(), fs::current_path().string() + "\n--autostart\n");
+}
+
+TEST_F(AppUpdate, AStopEndsTheWaitForTheLockAndChangesNothing) {
+  const platform::FileLock held = hold_lock();
+  AppUpdater updater = updater_for_test();
+  std::stop_source stop;
+  std::optional<Result<SwapOutcome>> swapped;
+  std::jthread swap(
+      [&] { swapped = updater.apply_app_update(bytes_of("new version"), true, stop.get_token()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  stop.request_stop();
+  swap.join();
+  EXPECT_EQ(swapped, Result<SwapOutcome>(fail(STOPPED_ERROR)));
+  EXPECT_EQ(test::read_all(exe_), "previous version");
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  EXPECT_FALSE(fs::exists(files_.old_file));
+}
+
+TEST_F(AppUpdate, ALockFileThatCannotBeMadeIsAFailedWrite) {
+  fs::create_directories(files_.lock_file / "inner");
+  AppUpdater updater = updater_for_test();
+  EXPECT_EQ(updater.apply_app_update(bytes_of("new version"), true),
+            fail("Не вдалося записати нову апку: " + LOCK_FILE_IS_A_FOLDER));
+  EXPECT_EQ(test::read_all(exe_), "previous version");
+  EXPECT_FALSE(fs::exists(files_.new_file));
+}
 
 TEST_F(AppUpdate, SwapsStartsAndTheNewProcessCleansUp) {
   const std::string new_version = fake_app_bytes();
@@ -197,6 +278,35 @@ TEST_F(AppUpdate, FailedRenameOfTheNewFileRollsBack) {
 }
 
 class Cleanup : public AppUpdate {};
+
+// The system's answer for the running executable follows the file when another copy's swap
+// renames it to the old file; the updater asks once, at start, and keeps to that path.
+TEST_F(Cleanup, KeepsToThePathTheProcessWasStartedFrom) {
+  temp_.write("apps/murv-updater.new.exe", "a new file left behind");
+  temp_.write("apps/murv-updater.old.exe", "an old file left behind");
+  int asked = 0;
+  AppUpdater updater(
+      {.locate_exe = [&]() -> Result<fs::path> { return ++asked == 1 ? exe_ : files_.old_file; },
+       .retry_pause = [](std::stop_token) {}});
+  updater.cleanup_update_leftovers();
+  EXPECT_EQ(updater.executable(), Result<fs::path>(exe_));
+  EXPECT_FALSE(fs::exists(files_.new_file));
+  EXPECT_FALSE(fs::exists(files_.old_file));
+  EXPECT_EQ(test::read_all(exe_), "previous version");
+}
+
+// A swap of another copy in progress: the clean-up touches none of its files until it is over.
+TEST_F(Cleanup, WaitsWhileAnotherCopyHoldsTheLock) {
+  temp_.write("apps/murv-updater.new.exe", "another copy's new file, being written");
+  std::optional<platform::FileLock> held = hold_lock();
+  AppUpdater updater = updater_for_test();
+  std::jthread cleanup([&] { updater.cleanup_update_leftovers(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(fs::exists(files_.new_file));
+  held.reset();
+  cleanup.join();
+  EXPECT_FALSE(fs::exists(files_.new_file));
+}
 
 TEST_F(Cleanup, RemovesTheOldFileOnceThePreviousProcessLetsGo) {
   // A folder in the old file's place cannot be removed as a file, as the old file cannot while

@@ -19,16 +19,23 @@ std::string upper(std::string text) {
   return text;
 }
 
-// The digest of this test program, which plays the running executable.
+// This test program plays the running executable.
+const Result<std::filesystem::path> RUNNING_PATH = platform::current_exe_path();
+
 std::string running_digest() {
-  const Result<std::filesystem::path> exe = platform::current_exe_path();
-  EXPECT_TRUE(exe.has_value());
-  const Result<std::string> digest = file_sha256_hex(*exe);
+  EXPECT_TRUE(RUNNING_PATH.has_value());
+  const Result<std::string> digest = file_sha256_hex(*RUNNING_PATH);
   EXPECT_TRUE(digest.has_value());
   return *digest;
 }
 
 const std::string OTHER_DIGEST(64, 'a');
+
+bool available(const std::optional<UpdaterInfo>& updater,
+               const Result<std::filesystem::path>& path = RUNNING_PATH) {
+  FileDigests digests;
+  return app_update_available(updater, RunningExecutable{path, digests});
+}
 
 TEST(AppUpdateAvailable, NewerVersionOrElseADifferentDigest) {
   struct Case {
@@ -52,10 +59,46 @@ TEST(AppUpdateAvailable, NewerVersionOrElseADifferentDigest) {
        false},
       {"no version, long digest", UpdaterInfo{std::nullopt, std::string(65, 'a'), std::nullopt},
        false},
+      // The running build offered under a newer version is no update.
+      {"newer version, running digest", UpdaterInfo{"0.3.5", running_digest(), std::nullopt},
+       false},
+      {"newer version, running digest in capitals",
+       UpdaterInfo{"0.3.5", upper(running_digest()), 1}, false},
+      {"newer version, other digest", UpdaterInfo{"0.3.5", OTHER_DIGEST, std::nullopt}, true},
+      {"newer version, short running digest",
+       UpdaterInfo{"0.3.5", running_digest().substr(1), std::nullopt}, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app_update_available(c.updater), c.available) << c.name;
+    EXPECT_EQ(available(c.updater), c.available) << c.name;
   }
+}
+
+// A running file that cannot be found or read tells nothing of the offer: a newer version still
+// counts, a digest alone does not.
+TEST(AppUpdateAvailable, UnreadableRunningFileLeavesOnlyTheVersion) {
+  const Result<std::filesystem::path> unknown = fail("no path");
+  const Result<std::filesystem::path> missing = std::filesystem::path("/no/such/murv-updater");
+  for (const Result<std::filesystem::path>* path : {&unknown, &missing}) {
+    const std::string name = *path ? path->value().string() : path->error();
+    EXPECT_TRUE(available(UpdaterInfo{"0.3.5", OTHER_DIGEST, std::nullopt}, *path)) << name;
+    EXPECT_FALSE(available(UpdaterInfo{std::nullopt, OTHER_DIGEST, std::nullopt}, *path)) << name;
+  }
+}
+
+// The path is the one the process was started from: once another copy of the application has
+// put the offered build there, the same offer is no update, though the running build is older.
+TEST(AppUpdateAvailable, AnOfferOfTheBuildNowAtThePathIsNoUpdate) {
+  test::TempDir temp;
+  const Result<std::filesystem::path> exe = temp.write("apps/murv-updater", "build 0.3.0");
+  const std::string offered_build = "build 0.3.5, a little longer";
+  const UpdaterInfo offer{"0.3.5", sha256_hex(offered_build), offered_build.size()};
+  FileDigests digests;
+  const RunningExecutable running{exe, digests};
+  EXPECT_TRUE(app_update_available(offer, running));
+
+  temp.write("apps/murv-updater.new.exe", offered_build);
+  std::filesystem::rename(temp / "apps/murv-updater.new.exe", *exe);
+  EXPECT_FALSE(app_update_available(offer, running));
 }
 
 Latest latest_with(std::string mod_version, std::optional<UpdaterInfo> updater) {
@@ -89,9 +132,13 @@ TEST(AppUpdateStatus, OffersOnlyUpdatersOfTheModsReleaseLine) {
        std::nullopt},
       {"blank version, running digest",
        latest_with("0.9.0", UpdaterInfo{" ", running_digest(), {}}), false, std::nullopt},
+      {"same line, newer, running digest",
+       latest_with("0.3.0", UpdaterInfo{"0.3.5", running_digest(), {}}), false, "0.3.5"},
   };
   for (const Case& c : cases) {
-    const AppUpdateStatus status = app_update_status(c.latest);
+    FileDigests digests;
+    const AppUpdateStatus status =
+        app_update_status(c.latest, RunningExecutable{RUNNING_PATH, digests});
     EXPECT_EQ(status.needsAppUpdate, c.needs) << c.name;
     EXPECT_EQ(status.latestAppVersion, c.shown) << c.name;
   }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/guarded.h"
+#include "base/platform/system.h"
 #include "engine/game/game_folder.h"
 #include "engine/packages/builtin_packages.h"
 #include "engine/status/settings.h"
@@ -36,7 +37,8 @@ constexpr char GAME_VERSION[] = "1.22.0.1";
 constexpr StatusCheckLimits LIMITS{milliseconds(1000), milliseconds(1000)};
 constexpr milliseconds STALL{10000};
 
-// The application as the check sees it: a launch-at-login answer, a stream cell and a store.
+// The application as the check sees it: a launch-at-login answer, a stream cell, a store, a memo
+// of digests, and this test program as the running executable.
 class FakeHost : public StatusHost {
  public:
   Result<bool> launch_at_login_enabled() override { return launch; }
@@ -48,10 +50,14 @@ class FakeHost : public StatusHost {
     return **guard;
   }
   SettingsStore& settings_store() override { return store; }
+  FileDigests& file_digests() override { return digests; }
+  const Result<std::filesystem::path>& executable_path() override { return exe; }
 
   Result<bool> launch = false;
   Guarded<std::optional<StreamSnapshot>> stream;
   SettingsStore store;
+  FileDigests digests;
+  Result<std::filesystem::path> exe = platform::current_exe_path();
 };
 
 void poison(Guarded<std::optional<StreamSnapshot>>& cell) {
