@@ -36,6 +36,9 @@ std::string let_run(const fs::path& record) {
 TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
   const test::TempDir temp;
   const std::string program = test::read_all(MURV_FAKE_APP);
+  // A program runs with bytes after its end: a build of its own digest that behaves as this one.
+  // The same bytes would be no update.
+  const std::string new_program = program + "a newer build";
   const fs::path exe = temp.write("apps/murv-updater.exe", program);
   const UpdateFiles files = update_files(exe);
   test::ScopedEnv local("LOCALAPPDATA", (temp / "local").string());
@@ -55,11 +58,11 @@ TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
 
   AppUpdater updater({.locate_exe = [&]() -> Result<fs::path> { return exe; },
                       .retry_pause = [](std::stop_token) { Sleep(100); }});
-  ASSERT_EQ(updater.apply_app_update(bytes_of(program), true), SwapOutcome::Started);
+  ASSERT_EQ(updater.apply_app_update(bytes_of(new_program), true), SwapOutcome::Started);
 
   // On disk: the new version in place, the running one set aside under the old name and still
   // held by its process, no new file left.
-  EXPECT_EQ(test::read_all(exe), program);
+  EXPECT_TRUE(test::read_all(exe) == new_program);
   EXPECT_TRUE(fs::exists(files.old_file));
   EXPECT_FALSE(fs::exists(files.new_file));
   EXPECT_EQ(platform::classify_io_error(platform::remove_file(files.old_file)),
@@ -71,7 +74,7 @@ TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
   EXPECT_EQ(let_run(second_record), fs::current_path().string() + "\n--autostart\n");
   EXPECT_FALSE(fs::exists(files.old_file));
   EXPECT_FALSE(fs::exists(files.new_file));
-  EXPECT_EQ(test::read_all(exe), program);
+  EXPECT_TRUE(test::read_all(exe) == new_program);
 }
 
 }  // namespace
