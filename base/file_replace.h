@@ -18,16 +18,21 @@ enum class FileMode {
                                                std::span<const unsigned char> bytes,
                                                FileMode mode = FileMode::Regular);
 
+// The temporary file through which replace_file, called on this thread, writes `target`:
+// "<name>.<process id>-<thread id>.tmp" beside it. No two writers that run at the same time share
+// one, in this process or another, so that each writes only its own.
+[[nodiscard]] std::filesystem::path own_temporary_path(const std::filesystem::path& target);
+
 // Replaces the file at `target` with `bytes` so that it holds either its old content or all of
-// the new one, never a part: the bytes go to `temporary` (made anew as write_whole_file does),
-// which is flushed to the disk, closed and renamed over `target` in one step; then the folder is
-// flushed so that the rename lasts. `temporary` must lie in the target's folder.
+// the new one, never a part: the bytes go to the writer's own temporary file (own_temporary_path,
+// made anew as write_whole_file does), which is flushed to the disk, closed and renamed over
+// `target` in one step; then the folder is flushed so that the rename lasts. Two processes that
+// replace one target at once leave the whole file of one of them.
 //
 // Gives the first failure: an operating-system error, or platform::IoFailure::WriteZero when a
-// write takes no bytes. After a failure the target is as it was; the temporary file may be left
-// behind and is replaced by the next call.
+// write takes no bytes. After a failure the target is as it was, and the temporary file that this
+// call made is removed (a failure of that removal is not reported).
 [[nodiscard]] std::error_code replace_file(const std::filesystem::path& target,
-                                           const std::filesystem::path& temporary,
                                            std::span<const unsigned char> bytes,
                                            FileMode mode = FileMode::Regular);
 

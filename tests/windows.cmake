@@ -60,6 +60,9 @@ murv_windows_skip(base_file_text_test FileTextTest.ReadsRegularFilesWithinTheBou
 # has given up root's rights (fork, setuid).
 murv_windows_skip(base_file_replace_test ReplaceFile.TemporaryIsMadeAnewWhateverSitsAtItsName
                   ReplaceFile.ExecutableModeMakesTheFileRunnable)
+# Not built for Windows at all: WriteFileAtomic.AFullDiskKeepsTheOldPackageAndLeavesNoTemporary
+# and SettingsFile.AFullDiskKeepsTheOldFileAndLeavesNoTemporary, which fill a small file system
+# mounted in a Linux mount namespace of their own (tests/support/small_file_system.h).
 # Wine's tasklist lists no process, so the client that the test starts is never seen.
 murv_windows_skip(engine_status_status_check_test
                   StatusCheck.TheGameCountsAsRunningOnlyBesideAFoundFolder)
@@ -100,6 +103,12 @@ foreach(test engine_self_update_executable_swap_test
   add_dependencies(${test} murv_fake_app)
   target_compile_definitions(${test} PRIVATE MURV_FAKE_APP="$<TARGET_FILE:murv_fake_app>")
 endforeach()
+# One of two installations that write the same package at once (see tests/CMakeLists.txt).
+add_executable(murv_package_writer engine/packages/support_package_writer.cc)
+target_link_libraries(murv_package_writer PRIVATE murv_engine)
+add_dependencies(engine_packages_atomic_write_test murv_package_writer)
+target_compile_definitions(engine_packages_atomic_write_test
+                           PRIVATE MURV_PACKAGE_WRITER="$<TARGET_FILE:murv_package_writer>")
 target_compile_definitions(
   engine_packages_builtin_packages_test
   PRIVATE MURV_PACK_WOTMOD="${MURV_HOST_BUILD_DIR}/tools/murv_pack_wotmod"

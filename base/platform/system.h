@@ -1,8 +1,9 @@
 #pragma once
 
 // The machine and the user: environment variables, the per-user folders, the drives, Steam's
-// registered folder and the running executable's own path.
+// registered folder, the running executable's own path and the running process's id.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ namespace murv::platform {
 
 // The full path of the running executable, or the platform's description of why it is not known.
 [[nodiscard]] Result<std::filesystem::path> current_exe_path();
+
+// The running process's id, which no other process that runs at the same time has.
+[[nodiscard]] std::uint32_t current_process_id();
 
 // Settles the process's local time zone once, at start and before any thread: here, when TZ is
 // unset, it becomes the system's own zone file (":/etc/localtime"), which is the zone the C library

@@ -40,8 +40,7 @@ Result<void> write_file_atomic(const std::filesystem::path& target,
   if (!name || *name == "." || *name == "..") {
     return fail(std::string(BAD_FILE_NAME_TEXT));
   }
-  const std::filesystem::path temporary = parent / (*name + ".tmp");
-  return map_write_error(replace_file(target, temporary, bytes));
+  return map_write_error(replace_file(target, bytes));
 }
 
 }  // namespace murv

@@ -10,10 +10,12 @@
 // The one way in which the system writes a file that the game reads.
 namespace murv {
 
-// Writes `bytes` to `target` through a temporary file "<name>.tmp" beside it, flushed to the disk
-// and renamed over the target in one step, so that the game never sees a partial package and a
-// failed write never leaves it without the old one. Creates the target's folder when it is
-// missing. Failures: "Немає папки для файла.", "Погане імʼя файла.", or write_error_text.
+// Writes `bytes` to `target` through a temporary file of the writer's own beside it
+// (replace_file), flushed to the disk and renamed over the target in one step, so that the game
+// never sees a partial package, a failed write never leaves it without the old one nor leaves a
+// temporary file behind, and two installations at once never write into one file. Creates the
+// target's folder when it is missing. Failures: "Немає папки для файла.", "Погане імʼя файла.",
+// or write_error_text.
 [[nodiscard]] Result<void> write_file_atomic(const std::filesystem::path& target,
                                              std::span<const unsigned char> bytes);
 

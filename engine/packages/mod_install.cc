@@ -48,12 +48,7 @@ void cache_package(const std::string& bytes) {
   if (error) {
     return;
   }
-  std::filesystem::path part = cached_mod_path();
-  part += ".part";
-  if (write_whole_file(part, bytes_of(bytes))) {
-    return;
-  }
-  std::filesystem::rename(part, cached_mod_path(), error);
+  std::ignore = replace_file(cached_mod_path(), bytes_of(bytes));
 }
 
 // The text of an installation that the application's end has stopped; no one reads it.

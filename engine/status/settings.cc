@@ -126,8 +126,7 @@ Result<void> save_settings(const Settings& settings) {
   if (const std::error_code denied = check_writable(target)) {
     return fail(platform::describe_io_error(denied));
   }
-  if (const std::error_code failed =
-          replace_file(target, folder / "settings.json.tmp", bytes_of(text))) {
+  if (const std::error_code failed = replace_file(target, bytes_of(text))) {
     return fail(platform::describe_io_error(failed));
   }
   return {};

@@ -58,11 +58,13 @@ inline constexpr std::string_view SETTINGS_UNREADABLE_TEXT =
 [[nodiscard]] Settings load_settings();
 
 // Writes the record as the whole settings file, creating its folders. The file is replaced in
-// one step through settings.json.tmp beside it, so an interrupted save leaves the old file. A
-// settings file marked read-only is not replaced. Failure: the platform's own error text, or
+// one step through a temporary file of the writer's own beside it (replace_file), so an
+// interrupted save leaves the old file and a failed one leaves nothing else. A settings file
+// marked read-only is not replaced. Failure: the platform's own error text, or
 // SETTINGS_UNREADABLE_TEXT for a record that load_settings would not give back (the file is left
 // as it was: writing it would lose every setting at the next load).
-// Two saves at once would share the temporary file, so writers go through SettingsStore.
+// Two saves at once each leave a whole file, but the later one wins; so that no change is lost,
+// the application's writers go through SettingsStore.
 [[nodiscard]] Result<void> save_settings(const Settings& settings);
 
 }  // namespace murv

@@ -52,13 +52,13 @@ TEST_F(ReplaceFile, WritesNewFilesAndReplacesOldOnes) {
   const Case cases[] = {
       {"new file", "", "", "fresh"},
       {"replaces an old file", "old content that is longer", "", "new"},
-      {"cuts a stale temporary", "old", "a stale temporary that is much longer", "new"},
+      {"replaces a dead writer's temporary", "old", "a stale temporary that is much longer", "new"},
       {"empty content", "old", "", ""},
       {"larger than one write", "old", "", std::string(3 * 1024 * 1024, 'x')},
   };
   for (const Case& c : cases) {
     const fs::path target = temp_ / fs::path(std::string(c.name)) / "file.bin";
-    const fs::path temporary = target.parent_path() / "file.bin.tmp";
+    const fs::path temporary = own_temporary_path(target);
     fs::create_directories(target.parent_path());
     if (!c.old_target.empty()) {
       temp_.write(fs::relative(target, temp_.path()), c.old_target);
@@ -66,19 +66,19 @@ TEST_F(ReplaceFile, WritesNewFilesAndReplacesOldOnes) {
     if (!c.old_temporary.empty()) {
       temp_.write(fs::relative(temporary, temp_.path()), c.old_temporary);
     }
-    const std::error_code error = replace_file(target, temporary, bytes_of(c.new_bytes));
+    const std::error_code error = replace_file(target, bytes_of(c.new_bytes));
     EXPECT_FALSE(error) << c.name << ": " << error.message();
     EXPECT_EQ(test::read_all(target), c.new_bytes) << c.name;
-    EXPECT_FALSE(fs::exists(temporary)) << c.name;
+    EXPECT_EQ(test::entry_names(target.parent_path()), "file.bin") << c.name;
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::none) << c.name;
   }
 }
 
 TEST_F(ReplaceFile, ExecutableModeMakesTheFileRunnable) {
   const fs::path target = temp_ / "app";
-  const fs::path temporary = temp_.write("app.new", "stale");  // an old, plain temporary
-  ASSERT_FALSE(
-      replace_file(target, temporary, bytes_of("#!/bin/sh\nexit 7\n"), FileMode::Executable));
+  // An old, plain temporary at the writer's own name.
+  temp_.write(own_temporary_path(target).filename(), "stale");
+  ASSERT_FALSE(replace_file(target, bytes_of("#!/bin/sh\nexit 7\n"), FileMode::Executable));
   const fs::perms perms = fs::status(target).permissions();
   EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
   EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
@@ -94,31 +94,34 @@ TEST_F(ReplaceFile, WholeFileWriteCutsAnOldFileInPlace) {
             std::error_code(MISSING_FOLDER.code, std::system_category()));
 }
 
+// A failure leaves the folder as it was: the target untouched, and of the attempt nothing, not
+// even a temporary file that was written whole before the rename failed.
 TEST_F(ReplaceFile, FailuresLeaveTheTargetAlone) {
   const fs::path kept = temp_.write("kept/file.bin", "old");
-  const fs::path busy_folder = temp_.make_dir("kept/file.bin.tmp/inner");
+  const fs::path busy_folder = temp_.make_dir(own_temporary_path("kept/file.bin") / "inner");
+  const fs::path folder_target = temp_.make_dir("kept/folder.bin/inner").parent_path();
   struct Case {
     std::string_view name;
     fs::path target;
-    fs::path temporary;
     OsError expected;
   };
   const Case cases[] = {
-      {"missing folder", temp_ / "missing/file.bin", temp_ / "missing/file.bin.tmp",
-       MISSING_FOLDER},
-      {"temporary is a folder", kept, kept.parent_path() / "file.bin.tmp", NEW_FILE_IS_A_FOLDER},
-      {"target is a folder", busy_folder.parent_path(), temp_ / "kept/other.tmp",
-       TARGET_IS_A_FOLDER},
+      {"missing folder", temp_ / "missing/file.bin", MISSING_FOLDER},
+      {"temporary is a folder", kept, NEW_FILE_IS_A_FOLDER},
+      {"target is a folder", folder_target, TARGET_IS_A_FOLDER},
   };
+  const std::string entries = test::entry_names(kept.parent_path());
   for (const Case& c : cases) {
-    const std::error_code error = replace_file(c.target, c.temporary, bytes_of("new"));
+    const std::error_code error = replace_file(c.target, bytes_of("new"));
     EXPECT_EQ(error, std::error_code(c.expected.code, std::system_category()))
         << c.name << ": " << error.message();
     EXPECT_EQ(platform::classify_io_error(error), c.expected.kind) << c.name;
+    EXPECT_EQ(test::entry_names(kept.parent_path()), entries) << c.name;
   }
   EXPECT_EQ(test::read_all(kept), "old");
   EXPECT_FALSE(fs::exists(temp_ / "missing"));
   EXPECT_TRUE(fs::is_directory(busy_folder));
+  EXPECT_TRUE(fs::is_directory(folder_target / "inner"));
 }
 
 #ifndef _WIN32
@@ -133,7 +136,7 @@ TEST_F(ReplaceFile, ReadOnlyFolderIsAccessDenied) {
   fs::permissions(temp_.path(), fs::perms::others_exec | fs::perms::group_exec,
                   fs::perm_options::add);
   const auto attempt = [&] {
-    const std::error_code error = replace_file(target, folder / "file.bin.tmp", bytes_of("new"));
+    const std::error_code error = replace_file(target, bytes_of("new"));
     return platform::classify_io_error(error) == platform::IoErrorKind::AccessDenied;
   };
   if (::geteuid() != 0) {
@@ -160,17 +163,17 @@ TEST_F(ReplaceFile, TemporaryIsMadeAnewWhateverSitsAtItsName) {
   const fs::path outside = temp_.write("outside/file.bin", "outside");
   const fs::path linked = temp_ / "linked/file.bin";
   fs::create_directories(linked.parent_path());
-  fs::create_symlink(outside, temp_ / "linked/file.bin.tmp");
-  EXPECT_FALSE(replace_file(linked, temp_ / "linked/file.bin.tmp", bytes_of("new")));
+  fs::create_symlink(outside, own_temporary_path(linked));
+  EXPECT_FALSE(replace_file(linked, bytes_of("new")));
   EXPECT_EQ(test::read_all(linked), "new");
   EXPECT_EQ(test::read_all(outside), "outside");
 
   const fs::path piped = temp_ / "piped/file.bin";
   fs::create_directories(piped.parent_path());
-  const test::NamedPipe pipe(temp_ / "piped/file.bin.tmp");
+  const test::NamedPipe pipe(own_temporary_path(piped));
   std::error_code error = std::make_error_code(std::errc::interrupted);
-  EXPECT_TRUE(test::ends_on_its_own(
-      [&] { error = replace_file(piped, pipe.path(), bytes_of("new")); }, {&pipe}));
+  EXPECT_TRUE(
+      test::ends_on_its_own([&] { error = replace_file(piped, bytes_of("new")); }, {&pipe}));
   EXPECT_FALSE(error) << error.message();
   EXPECT_EQ(test::read_all(piped), "new");
 

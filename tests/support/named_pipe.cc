@@ -13,18 +13,27 @@ bool ends_on_its_own(const std::function<void()>& work,
   // not end the test program.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  std::future<void> done = std::async(std::launch::async, work);
-  if (done.wait_for(patience) == std::future_status::ready) {
-    done.get();
-    return true;
+  std::promise<void> finished;
+  std::future<bool> in_time =
+      std::async(std::launch::async, [&pipes, patience, done = finished.get_future()] {
+        if (done.wait_for(patience) == std::future_status::ready) {
+          return true;
+        }
+        while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+          for (const NamedPipe* pipe : pipes) {
+            pipe->open_other_end();
+          }
+        }
+        return false;
+      });
+  try {
+    work();
+  } catch (...) {
+    finished.set_value();
+    throw;
   }
-  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    for (const NamedPipe* pipe : pipes) {
-      pipe->open_other_end();
-    }
-  }
-  done.get();
-  return false;
+  finished.set_value();
+  return in_time.get();
 }
 
 }  // namespace murv::test

@@ -27,9 +27,11 @@ class NamedPipe {
   void* server_ = nullptr;  // the pipe's own end on Windows
 };
 
-// Runs `work` on a thread of its own and gives whether it ended on its own within `patience`.
-// When it has not, every pipe of `pipes` is opened from the other end until the work ends, so
-// that a test that found the fault still finishes.
+// Runs `work` on the calling thread and gives whether it ended on its own within `patience`.
+// When it has not, a thread of its own opens every pipe of `pipes` from the other end until the
+// work ends, so that a test that found the fault still finishes. (The work runs where the test
+// does, so that what it names after its thread, such as a writer's own temporary file, is what
+// the test made.)
 bool ends_on_its_own(const std::function<void()>& work,
                      std::initializer_list<const NamedPipe*> pipes,
                      std::chrono::milliseconds patience = std::chrono::seconds(10));

@@ -54,4 +54,8 @@ class ScopedEnv {
 // Reads a whole file as bytes; fails the test when it cannot be read.
 std::string read_all(const std::filesystem::path& path);
 
+// The names of a folder's entries, sorted and joined with ", ", for a test to compare whole; empty
+// for an empty or unreadable folder.
+std::string entry_names(const std::filesystem::path& folder);
+
 }  // namespace murv::test

@@ -114,6 +114,10 @@ Result<std::filesystem::path> current_exe_path() {
   return path;
 }
 
+std::uint32_t current_process_id() {
+  return static_cast<std::uint32_t>(::getpid());
+}
+
 void settle_local_time_zone() {
   constexpr const char* SYSTEM_ZONE_FILE = "/etc/localtime";
   if (std::getenv("TZ") != nullptr || ::access(SYSTEM_ZONE_FILE, R_OK) != 0) {

@@ -100,6 +100,10 @@ Result<std::filesystem::path> current_exe_path() {
   }
 }
 
+std::uint32_t current_process_id() {
+  return GetCurrentProcessId();
+}
+
 // The C runtime on Windows takes the zone from the system's settings (or TZ) at its first
 // local-time conversion and keeps it; no zone file is looked up again at each conversion, so there
 // is nothing to settle.

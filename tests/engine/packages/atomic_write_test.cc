@@ -1,13 +1,22 @@
 #include "engine/packages/atomic_write.h"
 
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/file_kind.h"
+#include "base/file_replace.h"
 #include "base/platform/files.h"
+#include "base/platform/processes.h"
 #include "tests/support/sleeping_process.h"
 #include "tests/support/temp_dir.h"
+#ifndef _WIN32
+#include "tests/support/small_file_system.h"
+#endif
 
 namespace murv {
 namespace {
@@ -69,15 +78,16 @@ TEST_F(WriteFileAtomic, CreatesTheMissingFolderAndLeavesNoTemporary) {
   const auto target = temp_ / "mods" / "1.28.0.0" / "com.murv.client.wotmod";
   ASSERT_TRUE(write_file_atomic(target, bytes_of("package")));
   EXPECT_EQ(test::read_all(target), "package");
-  EXPECT_FALSE(path_exists(target.string() + ".tmp"));
+  EXPECT_EQ(test::entry_names(target.parent_path()), "com.murv.client.wotmod");
 }
 
 TEST_F(WriteFileAtomic, ReplacesTheOldContentWhole) {
   const auto target = temp_.write("mods/pkg.wotmod", "an older and longer package");
-  temp_.write("mods/pkg.wotmod.tmp", "left over by an earlier failure");
+  // Left by a writer that died with the same process and thread ids.
+  temp_.write(own_temporary_path("mods/pkg.wotmod"), "left over by an earlier writer");
   ASSERT_TRUE(write_file_atomic(target, bytes_of("new")));
   EXPECT_EQ(test::read_all(target), "new");
-  EXPECT_FALSE(path_exists(target.string() + ".tmp"));
+  EXPECT_EQ(test::entry_names(target.parent_path()), "pkg.wotmod");
 }
 
 TEST_F(WriteFileAtomic, RefusesPathsWithoutFolderOrName) {
@@ -94,7 +104,7 @@ TEST_F(WriteFileAtomic, RefusesPathsWithoutFolderOrName) {
 
 TEST_F(WriteFileAtomic, KeepsTheOldPackageWhenTheWriteFails) {
   const auto target = temp_.write("mods/pkg.wotmod", "old");
-  temp_.make_dir("mods/pkg.wotmod.tmp");  // the temporary file cannot be opened
+  temp_.make_dir(own_temporary_path("mods/pkg.wotmod"));  // the temporary file cannot be opened
   const Result<void> written = write_file_atomic(target, bytes_of("new"));
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), WRITE_FAILED + FOLDER_AT_NEW_FILE);
@@ -104,7 +114,7 @@ TEST_F(WriteFileAtomic, KeepsTheOldPackageWhenTheWriteFails) {
 TEST_F(WriteFileAtomic, AFileHeldByARunningProgramAsksToCloseTheGame) {
   // A program that runs cannot have its file rewritten: the same refusal that a game holding its
   // package gives on Windows.
-  const auto busy = temp_ / "mods" / "pkg.wotmod.tmp";
+  const auto busy = own_temporary_path(temp_ / "mods" / "pkg.wotmod");
   std::filesystem::create_directories(busy.parent_path());
   std::filesystem::copy_file(test::sleeper_program(), busy);
   std::filesystem::permissions(busy, std::filesystem::perms::owner_all);
@@ -116,6 +126,75 @@ TEST_F(WriteFileAtomic, AFileHeldByARunningProgramAsksToCloseTheGame) {
   }
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), CLOSE_GAME);
+}
+
+#ifndef _WIN32
+// A game folder on a small disk that fills up during the write: the user reads the system's text,
+// the installed package stays whole, and the disk gets back whatever of the new one fitted.
+TEST_F(WriteFileAtomic, AFullDiskKeepsTheOldPackageAndLeavesNoTemporary) {
+  const std::string old_package(300 * 1024, 'o');
+  const Result<std::string> seen = test::on_small_file_system(temp_ / "disk", 1 << 20, [&] {
+    const auto target = temp_.write("disk/mods/com.murv.client.wotmod", old_package);
+    const Result<void> written = write_file_atomic(target, bytes_of(std::string(1 << 20, 'n')));
+    return (written ? "written" : written.error()) + "\n" +
+           (test::read_all(target) == old_package ? "old package whole" : "old package changed") +
+           "\n" + test::entry_names(target.parent_path());
+  });
+  ASSERT_TRUE(seen) << seen.error();
+  EXPECT_EQ(*seen, WRITE_FAILED +
+                       "No space left on device (os error 28)\n"
+                       "old package whole\n"
+                       "com.murv.client.wotmod");
+}
+#endif
+
+// Whether a writer of the test below ended as it may while another writes the same package: with
+// every write done. Windows replaces no file that is open, and the other writer's rename holds the
+// target open for an instant, so there a write may also be refused as a file in use, as it is
+// while the game reads the package.
+bool ended_as_it_may(const platform::CapturedRun& run) {
+#ifdef _WIN32
+  if (run.exit_code == 1 && run.err == CLOSE_GAME) {
+    return true;
+  }
+#endif
+  return run.exit_code == 0;
+}
+
+// Two installations that write the same package at once (two copies of the application started
+// together), each in a process of its own and many times over: the package in place is always the
+// whole of one of them, and nothing else is left beside it.
+TEST_F(WriteFileAtomic, TwoProcessesWritingOnePackageLeaveOneWholePackage) {
+  const auto target = temp_ / "mods" / "com.murv.client.wotmod";
+  struct Writer {
+    char fill;
+    std::size_t size;
+  };
+  const Writer writers[] = {{'a', 3 << 20}, {'b', (3 << 20) + 4096}};
+  for (int round = 1; round <= 6; ++round) {
+    std::optional<platform::CapturedRun> runs[2];
+    {
+      std::vector<std::jthread> running;
+      for (int i = 0; i < 2; ++i) {
+        running.emplace_back([&, i] {
+          const std::string arguments[] = {target.string(), std::string(1, writers[i].fill),
+                                           std::to_string(writers[i].size), "6"};
+          runs[i] = platform::run_captured(MURV_PACKAGE_WRITER, arguments);
+        });
+      }
+    }
+    for (const std::optional<platform::CapturedRun>& run : runs) {
+      ASSERT_TRUE(run) << "round " << round << ": the writer did not start";
+      EXPECT_TRUE(ended_as_it_may(*run))
+          << "round " << round << ": exit code " << run->exit_code << ", " << run->err;
+    }
+    const std::string package = test::read_all(target);
+    EXPECT_TRUE(package == std::string(writers[0].size, writers[0].fill) ||
+                package == std::string(writers[1].size, writers[1].fill))
+        << "round " << round << ": a package of " << package.size() << " bytes that is neither";
+    EXPECT_EQ(test::entry_names(target.parent_path()), "com.murv.client.wotmod")
+        << "round " << round;
+  }
 }
 
 }  // namespace

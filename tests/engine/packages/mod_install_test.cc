@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/digest.h"
+#include "base/file_replace.h"
 #include "base/platform/files.h"
 #include "engine/packages/builtin_packages.h"
 #include "engine/packages/installed_package.h"
@@ -89,7 +90,7 @@ TEST_F(ModInstall, DownloadsAVerifiedReleaseAndKeepsItInTheCache) {
   ASSERT_EQ(install().value().version, "0.4.0");
   EXPECT_EQ(test::read_all(installed()), release_);
   EXPECT_EQ(test::read_all(cached_mod_path()), release_);
-  EXPECT_FALSE(std::filesystem::exists(cached_mod_path().string() + ".part"));
+  EXPECT_EQ(test::entry_names(cache_dir()), "com.murv.client.wotmod");
   EXPECT_EQ(requests_to(DOWNLOAD), 1u);
 }
 
@@ -104,6 +105,16 @@ TEST_F(ModInstall, TakesACachedPackageOnlyByItsDigest) {
   ASSERT_TRUE(install());
   EXPECT_EQ(requests_to(DOWNLOAD), 1u) << "the cache holds the release now";
   EXPECT_EQ(test::read_all(installed()), release_);
+}
+
+// A cache that cannot take the package (a folder holds its name) leaves the installation alone
+// and nothing of the attempt behind.
+TEST_F(ModInstall, AFailedCacheWriteLeavesNoPartFile) {
+  offer_release(release_, release_.size());
+  temp_.make_dir("local/Murv/updater/cache/com.murv.client.wotmod/inner");
+  ASSERT_TRUE(install());
+  EXPECT_EQ(test::read_all(installed()), release_);
+  EXPECT_EQ(test::entry_names(cache_dir()), "com.murv.client.wotmod");
 }
 
 TEST_F(ModInstall, RefusesADownloadThatFailsItsChecks) {
@@ -373,14 +384,15 @@ TEST_F(ModInstall, AFailedWriteStopsTheLaterSteps) {
 #endif
   temp_.write(rel("com.murv.client_old.wotmod"), "old");
   temp_.write(rel("libs/gf.wotmod"), test::package_of("net.openwg.gameface", "1.2.1"));
-  temp_.make_dir(rel("com.murv.client.wotmod.tmp"));
+  // The temporary files cannot be made.
+  temp_.make_dir(own_temporary_path(rel("com.murv.client.wotmod")));
   EXPECT_EQ(install().error(), folder_in_the_way);
   EXPECT_FALSE(std::filesystem::exists(installed()));
   EXPECT_TRUE(std::filesystem::exists(mods() / "com.murv.client_old.wotmod"));
   EXPECT_FALSE(std::filesystem::exists(mods() / "net.openwg.gameface_1.2.2.wotmod"));
 
-  std::filesystem::remove(mods() / "com.murv.client.wotmod.tmp");
-  temp_.make_dir(rel("net.openwg.gameface_1.2.2.wotmod.tmp"));
+  std::filesystem::remove(own_temporary_path(installed()));
+  temp_.make_dir(own_temporary_path(rel("net.openwg.gameface_1.2.2.wotmod")));
   EXPECT_EQ(install().error(), folder_in_the_way);
   EXPECT_EQ(test::read_all(installed()), builtin_mod());
   EXPECT_FALSE(std::filesystem::exists(mods() / "com.murv.client_old.wotmod"));

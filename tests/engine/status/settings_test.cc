@@ -3,16 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "base/file_replace.h"
 #include "base/file_text.h"
 #include "base/platform/files.h"
 #include "engine/status/settings_store.h"
 #include "tests/support/named_pipe.h"
 #include "tests/support/temp_dir.h"
+#ifndef _WIN32
+#include "tests/support/small_file_system.h"
+#endif
 
 namespace murv {
 namespace {
@@ -104,7 +109,7 @@ TEST_F(SettingsFile, SettingsThatAreNoSmallRegularFileGiveDefaults) {
 // change; the save removes it and writes a file of its own.
 TEST_F(SettingsFile, PipeAtTheTemporaryDoesNotHoldTheSave) {
   fs::create_directories(file().parent_path());
-  const test::NamedPipe pipe(fs::path(file()) += ".tmp");
+  const test::NamedPipe pipe(own_temporary_path(file()));
   SettingsStore store;
   Result<Settings> saved = fail("not run");
   EXPECT_TRUE(test::ends_on_its_own(
@@ -235,7 +240,7 @@ TEST_F(SettingsFile, SaveWritesTheExactLayout) {
             "  \"streamAlerts\": true,\n"
             "  \"lastNotified\": \"a\\u0001z\"\n"
             "}\n");
-  EXPECT_FALSE(fs::exists(file().parent_path() / "settings.json.tmp"));
+  EXPECT_EQ(test::entry_names(file().parent_path()), "settings.json");
 }
 
 TEST_F(SettingsFile, SaveThenLoadGivesEveryValueBack) {
@@ -272,6 +277,26 @@ TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(test::read_all(file()), R"({"soundEnabled": false})");
   EXPECT_EQ(settings_json(load_settings()), settings_json(quiet()));
 }
+
+#ifndef _WIN32
+// A configuration folder on a full disk: the save fails with the system's text, and the old file
+// stays with nothing left beside it.
+TEST_F(SettingsFile, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+  const Result<std::string> seen = test::on_small_file_system(temp_ / "appdata", 64 * 1024, [&] {
+    write_file(DEFAULT_FILE);
+    std::ofstream filler(temp_ / "appdata/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) {
+    }
+    const Result<void> saved = save_settings(quiet());
+    return (saved ? "saved" : saved.error()) + "\n" + test::read_all(file()) +
+           test::entry_names(file().parent_path());
+  });
+  ASSERT_TRUE(seen) << seen.error();
+  EXPECT_EQ(*seen, "No space left on device (os error 28)\n" + std::string(DEFAULT_FILE) +
+                       "settings.json");
+}
+#endif
 
 TEST_F(SettingsFile, SaveFailuresCarryThePlatformsText) {
   // The folder cannot be created below a plain file.

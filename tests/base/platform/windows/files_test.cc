@@ -117,11 +117,11 @@ TEST_F(WindowsFilesTest, AFileHeldWithoutSharingGivesError32ToEveryWriter) {
   EXPECT_EQ(classify_io_error(write_whole_file(target, bytes_of("new"))),
             IoErrorKind::SharingViolation);
   EXPECT_EQ(remove_file(target), std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
-  const std::error_code replaced =
-      replace_file(target, temp_ / "mods/com.murv.client.wotmod.tmp", bytes_of("new"));
-  // Renaming over a held file is refused as access denied (5): the same close-the-game case.
+  const std::error_code replaced = replace_file(target, bytes_of("new"));
+  // Renaming over a held file is refused as access denied (5): the same close-the-game case. The
+  // temporary file, written whole, is removed again.
   EXPECT_NE(classify_io_error(replaced), IoErrorKind::Other) << describe_io_error(replaced);
-  EXPECT_EQ(test::read_all(temp_ / "mods/com.murv.client.wotmod.tmp"), "new");
+  EXPECT_EQ(test::entry_names(target.parent_path()), "com.murv.client.wotmod");
 }
 
 TEST_F(WindowsFilesTest, OpensOnlyRegularFilesWithoutWaiting) {
@@ -179,9 +179,9 @@ TEST_F(WindowsFilesTest, ClearsTheNameOfFilesButLeavesFolders) {
 
 TEST_F(WindowsFilesTest, WritesFlushesAndReplacesWholeFiles) {
   const std::filesystem::path target = temp_.write("a.txt", "previous, longer content");
-  EXPECT_FALSE(replace_file(target, temp_ / "a.txt.tmp", bytes_of("new")));
+  EXPECT_FALSE(replace_file(target, bytes_of("new")));
   EXPECT_EQ(test::read_all(target), "new");
-  EXPECT_FALSE(std::filesystem::exists(temp_ / "a.txt.tmp"));
+  EXPECT_EQ(test::entry_names(temp_.path()), "a.txt");
 }
 
 TEST_F(WindowsFilesTest, RemovesFilesButNeverFolders) {
