@@ -126,8 +126,10 @@ Result<SwapOutcome> AppUpdater::swap_and_start(std::span<const unsigned char> by
     return SwapOutcome::AlreadyInPlace;
   }
   // The new file must be runnable before it is started; a failure to make it so counts as a
-  // failed write.
+  // failed write. What a failed write wrote goes again at once: on a full disk it would hold up to
+  // 40 MiB until the next start.
   if (const std::error_code error = write_whole_file(files.new_file, bytes, FileMode::Executable)) {
+    remove_ignoring_errors(files.new_file);
     return fail(std::string(NEW_APP_WRITE_FAILED_TEXT) + platform::describe_io_error(error));
   }
   remove_ignoring_errors(files.old_file);

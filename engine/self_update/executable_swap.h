@@ -75,8 +75,9 @@ class AppUpdater {
   [[nodiscard]] const Result<std::filesystem::path>& executable() const { return exe_; }
 
   // Under the lock: when the file at the executable's path already holds these bytes, changes
-  // nothing (AlreadyInPlace). Otherwise writes the bytes to the new file (runnable as a program),
-  // removes an old file, swaps the new executable in, and starts it with no argument, or with
+  // nothing (AlreadyInPlace). Otherwise writes the bytes to the new file (runnable as a program;
+  // removed again when the write fails), removes an old file, swaps the new executable in, and
+  // starts it with no argument, or with
   // "--autostart" when `restart_hidden` is set; the new process inherits the environment and the
   // working folder and is not waited for. The caller then ends this process; the caller of a swap
   // that was StartedEarlier leaves that to the caller of the earlier one. While another copy

@@ -17,6 +17,7 @@
 #include "base/http_client.h"
 #include "base/platform/file_lock.h"
 #include "base/platform/files.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for_file.h"
 
@@ -249,6 +250,27 @@ TEST_F(AppUpdate, FailuresLeaveTheRunningVersionInPlace) {
     fs::remove(files_.new_file);
   }
 }
+
+#ifndef _WIN32
+// The executable's folder on a small disk that the new executable does not fit on: the user reads
+// the system's text, the running version stays, and the disk gets back what of the new one fitted.
+TEST_F(AppUpdate, AFullDiskKeepsTheRunningVersionAndLeavesNoNewFile) {
+  const Result<std::string> seen = test::on_small_file_system(temp_ / "disk", 1 << 20, [&] {
+    const fs::path exe = temp_.write("disk/murv-updater", "previous version");
+    AppUpdater updater({.locate_exe = [&]() -> Result<fs::path> { return exe; },
+                        .retry_pause = [](std::stop_token) {}});
+    const Result<SwapOutcome> swapped =
+        updater.apply_app_update(bytes_of(std::string(2 << 20, 'n')), true);
+    return (swapped ? "swapped" : swapped.error()) + "\n" + test::read_all(exe) + "\n" +
+           test::entry_names(exe.parent_path());
+  });
+  ASSERT_TRUE(seen) << seen.error();
+  EXPECT_EQ(*seen,
+            "Не вдалося записати нову апку: No space left on device (os error 28)\n"
+            "previous version\n"
+            "murv-updater, murv-updater.lock");
+}
+#endif
 
 TEST_F(AppUpdate, FailedStartKeepsTheSwap) {
   AppUpdater updater = updater_for_test();
