@@ -16,6 +16,13 @@ constexpr long MAX_REDIRECTS = 10;
 // The longest wait for the sockets in one round of the transfer. Nothing depends on it: curl
 // shortens it to its own deadlines, and a stop wakes the wait at once.
 constexpr int POLL_MS = 1000;
+// How the certificate's revocation is judged. Only Schannel, the Windows build's TLS, asks the
+// certificate's revocation servers; by default it fails every request when none of them answers,
+// as behind many company proxies, VPNs and traffic accelerators. At best effort a certificate
+// known to be revoked is still refused and one whose servers cannot be reached passes, as in
+// Windows' own HTTP stacks. curl's OpenSSL, the Linux build's TLS, checks no revocation and leaves
+// the option unread.
+constexpr long SSL_OPTIONS = CURLSSLOPT_REVOKE_BEST_EFFORT;
 
 // curl_global_init is not thread-safe; a function-local static runs it exactly once, whichever
 // request comes first and from whatever thread.
@@ -279,6 +286,7 @@ bool configure(CURL* h, const HttpRequest& request, const std::string& url, curl
   const char* protocols = request.https_only ? "https" : "http,https";
   bool ok = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, SSL_OPTIONS) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols) == CURLE_OK &&
@@ -368,6 +376,14 @@ std::string redirect_error_text(std::string_view target) {
 
 bool is_success_status(int status) {
   return status >= 200 && status <= 299;
+}
+
+std::optional<std::string> url_scheme(const std::string& url) {
+  std::optional<Address> address = parsed_url(url);
+  if (!address) {
+    return std::nullopt;
+  }
+  return std::move(address->scheme);
 }
 
 std::expected<HttpReply, HttpFailure> http_exchange(const HttpRequest& request) {

@@ -71,6 +71,10 @@ inline constexpr std::string_view STOPPED_ERROR =
 
 [[nodiscard]] bool is_success_status(int status);
 
+// The scheme of an address as the client reads it, in small letters whatever case it was written
+// in ("https" for "HTTPS://host"), or none when the client cannot read the address.
+[[nodiscard]] std::optional<std::string> url_scheme(const std::string& url);
+
 // Sends the request, follows up to 10 redirects and reads the whole reply up to its bound. The
 // failure descriptions hold only valid UTF-8, whatever bytes the site's Location carried. The
 // only headers of the caller's are the User-Agent and, with a JSON body, the Content-Type; curl
