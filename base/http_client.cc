@@ -63,9 +63,11 @@ struct Transfer {
   CURL* handle = nullptr;
   std::uint64_t body_limit = 0;
   bool https_only = false;
-  long redirect_heads = 0;        // completed heads that asked for a redirect
-  std::string redirect_target;    // the last one's Location, resolved (as sent when it cannot be)
-  bool redirect_refused = false;  // that target does not parse or has a scheme not allowed
+  long redirect_heads = 0;         // completed heads that asked for a redirect
+  std::string redirect_target;     // the last one's Location, resolved (as sent when it cannot be)
+  bool redirect_refused = false;   // that target does not parse or has a scheme not allowed
+  std::uint64_t header_bytes = 0;  // every header line handed on so far, trailers included
+  bool headers_too_long = false;   // those lines passed HEADER_BYTES_LIMIT
 };
 
 // An address as curl understands it, with its scheme in small letters.
@@ -188,6 +190,12 @@ void on_head_end(Transfer& t) {
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
+  // curl keeps every line it hands on; returning short ends the transfer before it keeps more.
+  t.header_bytes += length;
+  if (t.header_bytes > HEADER_BYTES_LIMIT) {
+    t.headers_too_long = true;
+    return 0;
+  }
   const std::string_view line = without_line_end(std::string_view(data, length));
   if (line.starts_with("HTTP/")) {
     // A new head: after a 1xx head or a redirect, nothing of the earlier one counts.
@@ -198,6 +206,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     next.redirect_heads = t.redirect_heads;
     next.redirect_target = std::move(t.redirect_target);
     next.redirect_refused = t.redirect_refused;
+    next.header_bytes = t.header_bytes;
     next.status = status_of(line);
     t = std::move(next);
     return length;
@@ -250,6 +259,9 @@ HttpFailure send_failure(std::string description) {
 // a failed reply came and the transfer was stopped there on purpose, into that reply).
 std::expected<HttpReply, HttpFailure> classify(CURLcode code, CURL* handle, const Transfer& t,
                                                const std::string& url) {
+  if (t.headers_too_long) {
+    return std::unexpected(HttpFailure{HttpStage::Body, std::string(BODY_ERROR)});
+  }
   if (t.final_head) {
     if (t.stopped_at_head) {
       return HttpReply{t.status, {}};

@@ -39,9 +39,10 @@ struct HttpRequest {
 
 // Where an exchange failed: the client could not be set up; no reply head arrived (connection,
 // TLS, a garbled head, a redirect that cannot be followed, the time limit before the head); the
-// head of a good reply arrived and its body could not be read whole; that body was longer than
-// the request's bound; or a stop was requested before the exchange was over. A stopped exchange
-// tells nothing of the site: it is neither unreachable nor answering badly.
+// head of a good reply arrived and its body could not be read whole (or its trailers, counted
+// with the heads before them, passed HEADER_BYTES_LIMIT); that body was longer than the request's
+// bound; or a stop was requested before the exchange was over. A stopped exchange tells nothing
+// of the site: it is neither unreachable nor answering badly.
 enum class HttpStage { Build, Send, Body, BodyTooLarge, Stopped };
 
 struct HttpFailure {
@@ -56,6 +57,13 @@ struct HttpReply {
   // read (nothing in the system looks at it) and stays empty.
   std::string body;
 };
+
+// The most bytes of header lines that one exchange takes in, counted over every line that curl
+// hands on: every head (1xx, redirects, the reply's own) and the trailers after a chunked body.
+// Past it the exchange fails as a body that cannot be read, because curl keeps every line it hands
+// on and bounds only the heads itself (at 300 KB over the exchange, a send failure); this bound
+// lies above curl's, so that a head too long still fails where curl refuses it.
+inline constexpr std::uint64_t HEADER_BYTES_LIMIT = std::uint64_t{512} << 10;
 
 // The client's descriptions. The send and redirect texts are followed by the address and ")".
 inline constexpr std::string_view BUILDER_ERROR = "builder error";

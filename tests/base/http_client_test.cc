@@ -273,6 +273,58 @@ TEST(HttpClient, AGarbledReplyHeadIsASendFailure) {
   }
 }
 
+// `line` repeated to at least `bytes` bytes.
+std::string lines(std::string_view line, std::size_t bytes) {
+  std::string text;
+  text.reserve(bytes + line.size());
+  while (text.size() < bytes) {
+    text += line;
+  }
+  return text;
+}
+
+// Header lines count against one bound for the whole exchange, the trailers after a chunked body
+// included, which curl would otherwise keep without end: past it the exchange fails as a body
+// error, however the lines are split between heads and trailers. A head without end still fails
+// before the reply is whole, at curl's own bound. The time limit is an hour: only the bounds end
+// the replies without end.
+TEST(HttpClient, HeaderLinesAreBoundedOverTheWholeExchange) {
+  const std::string chunked =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n";
+  const std::string continued =
+      "HTTP/1.1 100 Continue\r\n" + lines("X-C: c\r\n", 200 << 10) + "\r\n";
+  const std::string body_error = "body: " + std::string(BODY_ERROR);
+  struct Case {
+    const char* name;
+    std::string reply;
+    std::string repeated;  // sent after the reply without end
+    std::string expected;  // "send" stands for the send failure at the server's address
+  };
+  const Case cases[] = {
+      {"trailers within the bound", chunked + "X-T: t\r\n\r\n", "", "reply 200"},
+      {"trailers that end past the bound",
+       chunked + lines("X-T: t\r\n", HEADER_BYTES_LIMIT) + "\r\n", "", body_error},
+      {"a 1xx head and trailers, each within the bound, together past it",
+       continued + chunked + lines("X-T: t\r\n", 400 << 10) + "\r\n", "", body_error},
+      {"a head without end", "HTTP/1.1 200 OK\r\n", lines("X-H: h\r\n", 64 << 10), "send"},
+      {"1xx heads without end", "", lines("HTTP/1.1 100 Continue\r\n\r\n", 64 << 10), "send"},
+      {"short trailers without end", chunked, lines("X-T: t\r\n", 64 << 10), body_error},
+      {"long trailer lines without end", chunked, "X-T: " + std::string(8000, 't') + "\r\n",
+       body_error},
+  };
+  for (const Case& c : cases) {
+    test::RawReplyServer server(c.reply, c.repeated);
+    const std::string url = server.url("/api");
+    const auto reply = http_exchange(get(url, ENDLESS_STALL));
+    const std::string expected =
+        c.expected == "send" ? "send: error sending request for url (" + url + ")" : c.expected;
+    EXPECT_EQ(failure_of(reply), expected) << c.name;
+    if (reply) {
+      EXPECT_EQ(reply->body, "{}") << c.name;
+    }
+  }
+}
+
 // The site's Location goes into the failure descriptions, which are text whatever bytes it held.
 TEST(HttpClient, ALocationThatIsNotUtf8GivesATextDescription) {
   const char* heads[] = {
