@@ -298,6 +298,11 @@ bool configure(CURL* h, const HttpRequest& request, const std::string& url, curl
   const char* protocols = request.https_only ? "https" : "http,https";
   bool ok = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            // A handle let go while its host name is still looked up (a stop, the time limit)
+            // would wait for curl's lookup thread until the system's lookup returns, seconds
+            // behind a broken DNS server. With this the thread is left to end by itself, and
+            // frees what it holds when it does.
+            curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, SSL_OPTIONS) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK &&

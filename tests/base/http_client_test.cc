@@ -9,6 +9,7 @@
 #include "base/platform/text_encoding.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/raw_reply_server.h"
+#include "tests/support/stalled_lookup.h"
 
 namespace murv {
 namespace {
@@ -171,6 +172,22 @@ TEST(HttpClient, FailuresWhileTheBodyIsReadAreBodyFailures) {
   }
 }
 
+// Sends a GET to `url` with an hour's time limit, stops it 300 ms in, and gives how it ended. Only
+// a bound against a hang is put on it: neither the site nor the time limit would end it.
+std::string stopped_in_flight(const std::string& url) {
+  std::stop_source stop;
+  HttpRequest request = get(url, ENDLESS_STALL);
+  request.stop = stop.get_token();
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    stop.request_stop();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto reply = http_exchange(request);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, HANG_BOUND) << url;
+  return failure_of(reply);
+}
+
 // When the application ends, a request in flight ends with it instead of holding its thread for
 // the rest of its time limit: before the head and while the body is read alike. It fails as
 // stopped, which tells its caller nothing of the site. (How promptly it ends is measured by
@@ -185,19 +202,18 @@ TEST(HttpClient, StopRequestEndsAnExchangeInFlight) {
   site.on("/slow", slow);
 
   for (const char* path : {"/stalled", "/slow"}) {
-    std::stop_source stop;
-    HttpRequest request = get(site.url(path), ENDLESS_STALL);
-    request.stop = stop.get_token();
-    std::jthread stopper([&] {
-      std::this_thread::sleep_for(milliseconds(300));
-      stop.request_stop();
-    });
-    const auto started = std::chrono::steady_clock::now();
-    const auto reply = http_exchange(request);
-    EXPECT_EQ(failure_of(reply), "stopped: " + std::string(STOPPED_ERROR)) << path;
-    // Only a bound against a hang: neither the site nor the time limit would end it.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, HANG_BOUND) << path;
+    EXPECT_EQ(stopped_in_flight(site.url(path)), "stopped: " + std::string(STOPPED_ERROR)) << path;
   }
+}
+
+// A stop ends a request that is still looking up its host name (a broken or captive DNS server)
+// at once: the lookup is left to end by itself. This program is linked with a lookup that stalls
+// for one host name (tests/support/stalled_lookup.h), for longer than the bound against a hang.
+TEST(HttpClient, StopRequestEndsAnExchangeStillLookingUpItsHost) {
+  static_assert(test::STALLED_LOOKUP_TIME > HANG_BOUND);
+  EXPECT_EQ(stopped_in_flight("http://" + std::string(test::STALLED_LOOKUP_HOST) + "/api"),
+            "stopped: " + std::string(STOPPED_ERROR))
+      << "a lookup of " << test::STALLED_LOOKUP_HOST << " that does not stall fails at once";
 }
 
 TEST(HttpClient, StoppedTokenSendsNothing) {
