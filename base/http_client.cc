@@ -16,6 +16,13 @@ constexpr long MAX_REDIRECTS = 10;
 // The longest wait for the sockets in one round of the transfer. Nothing depends on it: curl
 // shortens it to its own deadlines, and a stop wakes the wait at once.
 constexpr int POLL_MS = 1000;
+// How the certificate's revocation is judged. Only Schannel, the Windows build's TLS, asks the
+// certificate's revocation servers; by default it fails every request when none of them answers,
+// as behind many company proxies, VPNs and traffic accelerators. At best effort a certificate
+// known to be revoked is still refused and one whose servers cannot be reached passes, as in
+// Windows' own HTTP stacks. curl's OpenSSL, the Linux build's TLS, checks no revocation and leaves
+// the option unread.
+constexpr long SSL_OPTIONS = CURLSSLOPT_REVOKE_BEST_EFFORT;
 
 // curl_global_init is not thread-safe; a function-local static runs it exactly once, whichever
 // request comes first and from whatever thread.
@@ -56,9 +63,11 @@ struct Transfer {
   CURL* handle = nullptr;
   std::uint64_t body_limit = 0;
   bool https_only = false;
-  long redirect_heads = 0;        // completed heads that asked for a redirect
-  std::string redirect_target;    // the last one's Location, resolved (as sent when it cannot be)
-  bool redirect_refused = false;  // that target does not parse or has a scheme not allowed
+  long redirect_heads = 0;         // completed heads that asked for a redirect
+  std::string redirect_target;     // the last one's Location, resolved (as sent when it cannot be)
+  bool redirect_refused = false;   // that target does not parse or has a scheme not allowed
+  std::uint64_t header_bytes = 0;  // every header line handed on so far, trailers included
+  bool headers_too_long = false;   // those lines passed HEADER_BYTES_LIMIT
 };
 
 // An address as curl understands it, with its scheme in small letters.
@@ -181,6 +190,12 @@ void on_head_end(Transfer& t) {
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
+  // curl keeps every line it hands on; returning short ends the transfer before it keeps more.
+  t.header_bytes += length;
+  if (t.header_bytes > HEADER_BYTES_LIMIT) {
+    t.headers_too_long = true;
+    return 0;
+  }
   const std::string_view line = without_line_end(std::string_view(data, length));
   if (line.starts_with("HTTP/")) {
     // A new head: after a 1xx head or a redirect, nothing of the earlier one counts.
@@ -191,6 +206,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     next.redirect_heads = t.redirect_heads;
     next.redirect_target = std::move(t.redirect_target);
     next.redirect_refused = t.redirect_refused;
+    next.header_bytes = t.header_bytes;
     next.status = status_of(line);
     t = std::move(next);
     return length;
@@ -243,6 +259,9 @@ HttpFailure send_failure(std::string description) {
 // a failed reply came and the transfer was stopped there on purpose, into that reply).
 std::expected<HttpReply, HttpFailure> classify(CURLcode code, CURL* handle, const Transfer& t,
                                                const std::string& url) {
+  if (t.headers_too_long) {
+    return std::unexpected(HttpFailure{HttpStage::Body, std::string(BODY_ERROR)});
+  }
   if (t.final_head) {
     if (t.stopped_at_head) {
       return HttpReply{t.status, {}};
@@ -279,6 +298,12 @@ bool configure(CURL* h, const HttpRequest& request, const std::string& url, curl
   const char* protocols = request.https_only ? "https" : "http,https";
   bool ok = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            // A handle let go while its host name is still looked up (a stop, the time limit)
+            // would wait for curl's lookup thread until the system's lookup returns, seconds
+            // behind a broken DNS server. With this the thread is left to end by itself, and
+            // frees what it holds when it does.
+            curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, SSL_OPTIONS) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols) == CURLE_OK &&
@@ -368,6 +393,14 @@ std::string redirect_error_text(std::string_view target) {
 
 bool is_success_status(int status) {
   return status >= 200 && status <= 299;
+}
+
+std::optional<std::string> url_scheme(const std::string& url) {
+  std::optional<Address> address = parsed_url(url);
+  if (!address) {
+    return std::nullopt;
+  }
+  return std::move(address->scheme);
 }
 
 std::expected<HttpReply, HttpFailure> http_exchange(const HttpRequest& request) {

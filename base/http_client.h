@@ -39,9 +39,10 @@ struct HttpRequest {
 
 // Where an exchange failed: the client could not be set up; no reply head arrived (connection,
 // TLS, a garbled head, a redirect that cannot be followed, the time limit before the head); the
-// head of a good reply arrived and its body could not be read whole; that body was longer than
-// the request's bound; or a stop was requested before the exchange was over. A stopped exchange
-// tells nothing of the site: it is neither unreachable nor answering badly.
+// head of a good reply arrived and its body could not be read whole (or its trailers, counted
+// with the heads before them, passed HEADER_BYTES_LIMIT); that body was longer than the request's
+// bound; or a stop was requested before the exchange was over. A stopped exchange tells nothing
+// of the site: it is neither unreachable nor answering badly.
 enum class HttpStage { Build, Send, Body, BodyTooLarge, Stopped };
 
 struct HttpFailure {
@@ -57,6 +58,13 @@ struct HttpReply {
   std::string body;
 };
 
+// The most bytes of header lines that one exchange takes in, counted over every line that curl
+// hands on: every head (1xx, redirects, the reply's own) and the trailers after a chunked body.
+// Past it the exchange fails as a body that cannot be read, because curl keeps every line it hands
+// on and bounds only the heads itself (at 300 KB over the exchange, a send failure); this bound
+// lies above curl's, so that a head too long still fails where curl refuses it.
+inline constexpr std::uint64_t HEADER_BYTES_LIMIT = std::uint64_t{512} << 10;
+
 // The client's descriptions. The send and redirect texts are followed by the address and ")".
 inline constexpr std::string_view BUILDER_ERROR = "builder error";
 inline constexpr std::string_view BODY_ERROR = "request or response body error";
@@ -70,6 +78,10 @@ inline constexpr std::string_view STOPPED_ERROR =
 [[nodiscard]] std::string redirect_error_text(std::string_view target);
 
 [[nodiscard]] bool is_success_status(int status);
+
+// The scheme of an address as the client reads it, in small letters whatever case it was written
+// in ("https" for "HTTPS://host"), or none when the client cannot read the address.
+[[nodiscard]] std::optional<std::string> url_scheme(const std::string& url);
 
 // Sends the request, follows up to 10 redirects and reads the whole reply up to its bound. The
 // failure descriptions hold only valid UTF-8, whatever bytes the site's Location carried. The

@@ -82,7 +82,11 @@ murv_windows_skip(engine_packages_installed_package_test InstalledPackagePaths.C
 # serve in this build (no OpenSSL for Windows).
 murv_windows_skip(engine_site_site_api_test SiteApi.BaseAddressComesFromTheEnvironmentWithoutTrailingSlashes
                   SiteApi.HttpsOnlyFollowsTheBaseAddress)
-murv_windows_skip(base_http_client_test HttpClientTls.*)
+# TLS again; and a stop during a name lookup, whose fixture (tests/support/stalled_lookup.h) is a
+# Linux library that takes the place of the C library's getaddrinfo, while Windows looks names up
+# in its own DLLs. The stop itself is the same code on both systems (CURLOPT_QUICK_EXIT).
+murv_windows_skip(base_http_client_test HttpClientTls.*
+                  HttpClient.StopRequestEndsAnExchangeStillLookingUpItsHost)
 # The packing tool, a Linux program.
 murv_windows_skip(engine_packages_builtin_packages_test PackingTool.PacksTheStandInsReproducibly)
 

@@ -50,13 +50,13 @@ std::expected<SiteReply, SiteFailure> site_request(SiteEndpoint endpoint,
 HttpRequest site_request_setup(SiteEndpoint endpoint, std::optional<std::string> json_body,
                                std::chrono::milliseconds time_limit, std::stop_token stop) {
   const SiteEndpointInfo& info = endpoint_info(endpoint);
-  // One reading of the base decides both the address and the https-only switch.
-  const std::string base = api_base();
   HttpRequest request;
   request.method = info.method;
-  request.url = base + std::string(info.path);
+  request.url = api_base() + std::string(info.path);
   request.user_agent = user_agent();
-  request.https_only = base.starts_with("https://");
+  // The switch follows the scheme that the client will speak to the address, which is the same
+  // in any case: a base written "HTTPS://" is TLS and must not be let down to plain http.
+  request.https_only = url_scheme(request.url) == "https";
   request.time_limit = time_limit;
   request.body_limit = RECORD_BODY_LIMIT;
   request.stop = std::move(stop);

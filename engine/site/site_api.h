@@ -87,19 +87,20 @@ using RequestResult = std::expected<T, RequestFailure>;
 [[nodiscard]] RequestStage request_stage(SiteStage stage);
 
 // The client set-up that every site request uses: the address, the User-Agent, the https-only
-// switch (on exactly when the base address begins with the 8 bytes "https://"), the time limit,
-// the bound of the reply body (RECORD_BODY_LIMIT; the downloads set their own), and for a POST
-// the body. The address is the base address followed directly by the path. The stop token ends
-// the request within milliseconds when the application ends.
+// switch (on exactly when the client reads the address's scheme as https, in whatever case it is
+// written; an address it cannot read fails when sent), the time limit, the bound of the reply body
+// (RECORD_BODY_LIMIT; the downloads set their own), and for a POST the body. The address is the
+// base address followed directly by the path. The stop token ends the request within milliseconds
+// when the application ends.
 [[nodiscard]] HttpRequest site_request_setup(SiteEndpoint endpoint,
                                              std::optional<std::string> json_body,
                                              std::chrono::milliseconds time_limit,
                                              std::stop_token stop = {});
 
-// Sets up a new client for the endpoint (the User-Agent; https only when the base address begins
-// with the 8 bytes "https://"; the time limit; RECORD_BODY_LIMIT), sends the endpoint's method
-// with `json_body` for a POST, and reads the reply. The first form uses the endpoint's own time
-// limit; tests pass a short one through the second.
+// Sets up a new client for the endpoint (the User-Agent; https only for an https base address; the
+// time limit; RECORD_BODY_LIMIT), sends the endpoint's method with `json_body` for a POST, and
+// reads the reply. The first form uses the endpoint's own time limit; tests pass a short one
+// through the second.
 [[nodiscard]] std::expected<SiteReply, SiteFailure> site_request(
     SiteEndpoint endpoint, std::optional<std::string> json_body = std::nullopt);
 [[nodiscard]] std::expected<SiteReply, SiteFailure> site_request(

@@ -25,7 +25,9 @@
 namespace murv {
 
 inline constexpr std::size_t VERSION_MAX_BYTES = 128;
-inline constexpr std::size_t SIZE_LABEL_MAX_BYTES = 64;
+// Far above any real label ("1,5 МБ · оновлено 17 грудня 2026 року о 06:00 за Києвом" is 85
+// bytes): the page ends a long text with an ellipsis itself.
+inline constexpr std::size_t SIZE_LABEL_MAX_BYTES = 512;
 inline constexpr std::size_t WIDGET_NAME_MAX_BYTES = 128;
 
 // The site's offer of a new updater executable. Every field is absent when missing or null.

@@ -9,6 +9,7 @@
 #include "base/platform/text_encoding.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/raw_reply_server.h"
+#include "tests/support/stalled_lookup.h"
 
 namespace murv {
 namespace {
@@ -171,6 +172,22 @@ TEST(HttpClient, FailuresWhileTheBodyIsReadAreBodyFailures) {
   }
 }
 
+// Sends a GET to `url` with an hour's time limit, stops it 300 ms in, and gives how it ended. Only
+// a bound against a hang is put on it: neither the site nor the time limit would end it.
+std::string stopped_in_flight(const std::string& url) {
+  std::stop_source stop;
+  HttpRequest request = get(url, ENDLESS_STALL);
+  request.stop = stop.get_token();
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    stop.request_stop();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto reply = http_exchange(request);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, HANG_BOUND) << url;
+  return failure_of(reply);
+}
+
 // When the application ends, a request in flight ends with it instead of holding its thread for
 // the rest of its time limit: before the head and while the body is read alike. It fails as
 // stopped, which tells its caller nothing of the site. (How promptly it ends is measured by
@@ -185,19 +202,18 @@ TEST(HttpClient, StopRequestEndsAnExchangeInFlight) {
   site.on("/slow", slow);
 
   for (const char* path : {"/stalled", "/slow"}) {
-    std::stop_source stop;
-    HttpRequest request = get(site.url(path), ENDLESS_STALL);
-    request.stop = stop.get_token();
-    std::jthread stopper([&] {
-      std::this_thread::sleep_for(milliseconds(300));
-      stop.request_stop();
-    });
-    const auto started = std::chrono::steady_clock::now();
-    const auto reply = http_exchange(request);
-    EXPECT_EQ(failure_of(reply), "stopped: " + std::string(STOPPED_ERROR)) << path;
-    // Only a bound against a hang: neither the site nor the time limit would end it.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, HANG_BOUND) << path;
+    EXPECT_EQ(stopped_in_flight(site.url(path)), "stopped: " + std::string(STOPPED_ERROR)) << path;
   }
+}
+
+// A stop ends a request that is still looking up its host name (a broken or captive DNS server)
+// at once: the lookup is left to end by itself. This program is linked with a lookup that stalls
+// for one host name (tests/support/stalled_lookup.h), for longer than the bound against a hang.
+TEST(HttpClient, StopRequestEndsAnExchangeStillLookingUpItsHost) {
+  static_assert(test::STALLED_LOOKUP_TIME > HANG_BOUND);
+  EXPECT_EQ(stopped_in_flight("http://" + std::string(test::STALLED_LOOKUP_HOST) + "/api"),
+            "stopped: " + std::string(STOPPED_ERROR))
+      << "a lookup of " << test::STALLED_LOOKUP_HOST << " that does not stall fails at once";
 }
 
 TEST(HttpClient, StoppedTokenSendsNothing) {
@@ -270,6 +286,58 @@ TEST(HttpClient, AGarbledReplyHeadIsASendFailure) {
     EXPECT_EQ(failure_of(http_exchange(get(url))),
               "send: error sending request for url (" + url + ")")
         << head;
+  }
+}
+
+// `line` repeated to at least `bytes` bytes.
+std::string lines(std::string_view line, std::size_t bytes) {
+  std::string text;
+  text.reserve(bytes + line.size());
+  while (text.size() < bytes) {
+    text += line;
+  }
+  return text;
+}
+
+// Header lines count against one bound for the whole exchange, the trailers after a chunked body
+// included, which curl would otherwise keep without end: past it the exchange fails as a body
+// error, however the lines are split between heads and trailers. A head without end still fails
+// before the reply is whole, at curl's own bound. The time limit is an hour: only the bounds end
+// the replies without end.
+TEST(HttpClient, HeaderLinesAreBoundedOverTheWholeExchange) {
+  const std::string chunked =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n";
+  const std::string continued =
+      "HTTP/1.1 100 Continue\r\n" + lines("X-C: c\r\n", 200 << 10) + "\r\n";
+  const std::string body_error = "body: " + std::string(BODY_ERROR);
+  struct Case {
+    const char* name;
+    std::string reply;
+    std::string repeated;  // sent after the reply without end
+    std::string expected;  // "send" stands for the send failure at the server's address
+  };
+  const Case cases[] = {
+      {"trailers within the bound", chunked + "X-T: t\r\n\r\n", "", "reply 200"},
+      {"trailers that end past the bound",
+       chunked + lines("X-T: t\r\n", HEADER_BYTES_LIMIT) + "\r\n", "", body_error},
+      {"a 1xx head and trailers, each within the bound, together past it",
+       continued + chunked + lines("X-T: t\r\n", 400 << 10) + "\r\n", "", body_error},
+      {"a head without end", "HTTP/1.1 200 OK\r\n", lines("X-H: h\r\n", 64 << 10), "send"},
+      {"1xx heads without end", "", lines("HTTP/1.1 100 Continue\r\n\r\n", 64 << 10), "send"},
+      {"short trailers without end", chunked, lines("X-T: t\r\n", 64 << 10), body_error},
+      {"long trailer lines without end", chunked, "X-T: " + std::string(8000, 't') + "\r\n",
+       body_error},
+  };
+  for (const Case& c : cases) {
+    test::RawReplyServer server(c.reply, c.repeated);
+    const std::string url = server.url("/api");
+    const auto reply = http_exchange(get(url, ENDLESS_STALL));
+    const std::string expected =
+        c.expected == "send" ? "send: error sending request for url (" + url + ")" : c.expected;
+    EXPECT_EQ(failure_of(reply), expected) << c.name;
+    if (reply) {
+      EXPECT_EQ(reply->body, "{}") << c.name;
+    }
   }
 }
 

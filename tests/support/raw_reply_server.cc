@@ -49,6 +49,7 @@ bool readable(Socket socket) {
 
 struct RawReplyServer::State {
   std::string reply;
+  std::string repeated;
   Socket listener = NO_SOCKET;
   int port = 0;
   std::atomic<bool> stopping = false;
@@ -70,16 +71,25 @@ struct RawReplyServer::State {
     }
   }
 
-  void answer(Socket client) const {
-    read_head(client);
+  // Sends all of `bytes`; false when the client has gone or the server is ending.
+  bool send_all(Socket client, const std::string& bytes) const {
     std::size_t sent = 0;
-    while (!stopping && sent < reply.size()) {
+    while (!stopping && sent < bytes.size()) {
       const auto wrote =
-          ::send(client, reply.data() + sent, static_cast<int>(reply.size() - sent), SEND_FLAGS);
+          ::send(client, bytes.data() + sent, static_cast<int>(bytes.size() - sent), SEND_FLAGS);
       if (wrote <= 0) {
-        break;
+        return false;
       }
       sent += static_cast<std::size_t>(wrote);
+    }
+    return !stopping;
+  }
+
+  void answer(Socket client) const {
+    read_head(client);
+    if (send_all(client, reply) && !repeated.empty()) {
+      while (send_all(client, repeated)) {
+      }
     }
     close_socket(client);
   }
@@ -97,7 +107,8 @@ struct RawReplyServer::State {
   }
 };
 
-RawReplyServer::RawReplyServer(std::string reply) : state_(std::make_unique<State>()) {
+RawReplyServer::RawReplyServer(std::string reply, std::string repeated)
+    : state_(std::make_unique<State>()) {
 #ifdef _WIN32
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
@@ -105,6 +116,7 @@ RawReplyServer::RawReplyServer(std::string reply) : state_(std::make_unique<Stat
   }
 #endif
   state_->reply = std::move(reply);
+  state_->repeated = std::move(repeated);
   state_->listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;

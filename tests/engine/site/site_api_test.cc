@@ -36,8 +36,13 @@ TEST(SiteApi, BaseAddressComesFromTheEnvironmentWithoutTrailingSlashes) {
       {"\xFF\xFE", BUILT_IN, true},
       {"http://127.0.0.1:8080//", "http://127.0.0.1:8080", false},
       {"https://example.test/v1/", "https://example.test/v1", true},
-      {"HTTPS://example.test", "HTTPS://example.test", false},
-      {"https:/example.test", "https:/example.test", false},
+      // The switch follows the scheme as the client reads the address: in any case, and with the
+      // one slash that the client also takes for an https address.
+      {"HTTPS://example.test", "HTTPS://example.test", true},
+      {"HtTpS://example.test/", "HtTpS://example.test", true},
+      {"https:/example.test", "https:/example.test", true},
+      {"HTTP://127.0.0.1:8080", "HTTP://127.0.0.1:8080", false},
+      // An address that the client cannot read fails when it is sent, whatever the switch.
       {" http://x/ ", " http://x/ ", false},
   };
   for (const Case& c : cases) {
@@ -219,8 +224,8 @@ TEST(SiteApi, AnHttpsBaseThatCannotBeReachedIsASendFailure) {
             "error sending request for url (" + base + "/api/client-mod/latest)");
 }
 
-// The switch follows the base address: an https base refuses a redirect to plain http, while the
-// same redirect is followed when the scheme is written in capitals.
+// The switch follows the base address: an https base refuses a redirect to plain http, with its
+// scheme in small letters or in capitals alike (the client speaks TLS to both).
 TEST(SiteApi, HttpsOnlyFollowsTheBaseAddress) {
   LoopbackSite tls(LoopbackSite::Transport::Https);
   LoopbackSite plain;
@@ -233,14 +238,15 @@ TEST(SiteApi, HttpsOnlyFollowsTheBaseAddress) {
     request.extra_trusted_pem = tls.certificate_pem();
     return http_exchange(request);
   };
-  auto refused = exchange(tls.base());
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().description,
-            "error following redirect for url (" + plain.url("/api/client-mod/latest") + ")");
-
-  auto followed = exchange("HTTPS://127.0.0.1:" + std::to_string(tls.port()));
-  ASSERT_TRUE(followed) << followed.error().description;
-  EXPECT_EQ(followed->body, "plain");
+  for (const std::string& base : {tls.base(), "HTTPS://127.0.0.1:" + std::to_string(tls.port())}) {
+    auto refused = exchange(base);
+    ASSERT_FALSE(refused) << base;
+    EXPECT_EQ(refused.error().description,
+              "error following redirect for url (" + plain.url("/api/client-mod/latest") + ")")
+        << base;
+  }
+  EXPECT_EQ(tls.requests().size(), 2u);
+  EXPECT_TRUE(plain.requests().empty());
 }
 
 }  // namespace

@@ -208,6 +208,8 @@ TEST(SiteRecords, AVersionPastItsBoundMakesTheReplyBad) {
 // markup refuses, a label or a name past its bound cut at a character boundary with "…".
 TEST(SiteRecords, TextsArriveFitForDisplayAndBounded) {
   const std::string ten_megabytes(10'000'000, 'x');
+  // 85 bytes, most of them two-byte letters.
+  const std::string cyrillic_label = "1,5 МБ · оновлено 17 грудня 2026 року о 06:00 за Києвом";
   struct Case {
     const char* name;
     std::string version;  // JSON string contents
@@ -225,6 +227,7 @@ TEST(SiteRecords, TextsArriveFitForDisplayAndBounded) {
        "12\uFFFDKB", "M\uFFFD\uFFFD"},
       {"line ends kept", R"( 0.3.1\n)", R"(12\tKB)", R"(A\r\nB)", " 0.3.1\n", "12\tKB", "A\r\nB"},
       {"right-to-left override kept", "0.3.1", "1 MB", "\u202EMain", "0.3.1", "1 MB", "\u202EMain"},
+      {"a long Cyrillic label, whole", "0.3.1", cyrillic_label, "A", "0.3.1", cyrillic_label, "A"},
       {"a label of 10 MB", "0.3.1", ten_megabytes, "A", "0.3.1",
        std::string(SIZE_LABEL_MAX_BYTES - 3, 'x') + "\u2026", "A"},
       {"a long Cyrillic name, cut between two letters", "0.3.1", "1 MB", repeat("я", 100), "0.3.1",
