@@ -60,8 +60,9 @@ murv_windows_skip(base_file_text_test FileTextTest.ReadsRegularFilesWithinTheBou
 # has given up root's rights (fork, setuid).
 murv_windows_skip(base_file_replace_test ReplaceFile.TemporaryIsMadeAnewWhateverSitsAtItsName
                   ReplaceFile.ExecutableModeMakesTheFileRunnable)
-# Not built for Windows at all: WriteFileAtomic.AFullDiskKeepsTheOldPackageAndLeavesNoTemporary
-# and SettingsFile.AFullDiskKeepsTheOldFileAndLeavesNoTemporary, which fill a small file system
+# Not built for Windows at all: WriteFileAtomic.AFullDiskKeepsTheOldPackageAndLeavesNoTemporary,
+# SettingsFile.AFullDiskKeepsTheOldFileAndLeavesNoTemporary and
+# AppUpdate.AFullDiskKeepsTheRunningVersionAndLeavesNoNewFile, which fill a small file system
 # mounted in a Linux mount namespace of their own (tests/support/small_file_system.h).
 # Wine's tasklist lists no process, so the client that the test starts is never seen.
 murv_windows_skip(engine_status_status_check_test
