@@ -482,7 +482,12 @@ TEST_F(Executable, TwoCopiesThatUpdateAtOnceHandOverOnceAndLeaveNothingBehind) {
     const std::optional<test::PageElement> line = page.element("status");
     EXPECT_FALSE(line && line->text.starts_with("Не вдалося")) << line->text;
     EXPECT_TRUE(stayed.running());
+    // The new build's window covers the one that stayed: once it is gone, the picture waits for
+    // the uncovered window to be drawn again.
     kill_all(running_from(exe));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(
+        x_.save_window_image(stayed.pid(), test::artifact_path("executable-copy-that-stayed.png")));
   }
 }
 
