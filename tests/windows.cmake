@@ -49,8 +49,7 @@ endfunction()
 # pipes under \\.\pipe\, apart from files; its refusal of pipes is tested in platform/windows).
 murv_windows_skip(base_file_kind_test FileKindTest.LinksAreFollowedAndAPipeIsNeitherKind)
 murv_windows_skip(engine_packages_package_meta_test PackageMetaTest.OpenPackageFileFollowsLinks)
-murv_windows_skip(engine_packages_gameface_test GamefaceSearch.FindsPackagesByIdDownToThreeFoldersBelow
-                  GamefaceSearch.FollowsLinksButNotBackUp)
+murv_windows_skip(engine_packages_gameface_test GamefaceSearch.FollowsLinksButNotBackUp)
 # Links to files and to /dev; the named pipe case runs (in \\.\pipe\).
 murv_windows_skip(base_file_text_test FileTextTest.ReadsRegularFilesWithinTheBoundAndNothingElse
                   FileTextTest.EndlessDeviceIsRefusedWithoutReading)
