@@ -78,10 +78,8 @@ murv_windows_skip(engine_status_settings_test SettingsFolder.FollowsTheRoamingDa
                   SettingsFile.SettingsThatAreNoSmallRegularFileGiveDefaults
                   SettingsFile.PipeAtTheTemporaryDoesNotHoldTheSave)
 murv_windows_skip(engine_packages_installed_package_test InstalledPackagePaths.CacheFolderWithoutLocalAppData)
-# A variable holding bytes that are not UTF-8, again; and TLS, which the loopback site does not
-# serve in this build (no OpenSSL for Windows).
-murv_windows_skip(engine_site_site_api_test SiteApi.BaseAddressComesFromTheEnvironmentWithoutTrailingSlashes
-                  SiteApi.HttpsOnlyFollowsTheBaseAddress)
+# TLS, which the loopback site does not serve in this build (no OpenSSL for Windows).
+murv_windows_skip(engine_site_site_api_test SiteApi.HttpsOnlyFollowsTheBaseAddress)
 # TLS again; and a stop during a name lookup, whose fixture (tests/support/stalled_lookup.h) is a
 # Linux library that takes the place of the C library's getaddrinfo, while Windows looks names up
 # in its own DLLs. The stop itself is the same code on both systems (CURLOPT_QUICK_EXIT).
