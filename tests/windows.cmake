@@ -73,9 +73,10 @@ murv_windows_skip(engine_game_steam_libraries_test SteamLibrariesTest.*)
 murv_windows_skip(engine_game_launcher_files_test LauncherFilesTest.*)
 # The XDG folders, and variables holding bytes that are not UTF-8: Linux's (Windows' own per-user
 # folders and lone surrogates are tested in platform/windows). A pipe at the settings' names, which
-# Windows keeps apart from files, and a link to /dev/zero, which Wine does not make.
+# Windows keeps apart from files, and a link to /dev/zero, which Wine does not make (the bound on
+# the settings file's size runs).
 murv_windows_skip(engine_status_settings_test SettingsFolder.FollowsTheRoamingDataFolder
-                  SettingsFile.SettingsThatAreNoSmallRegularFileGiveDefaults
+                  SettingsFile.SettingsThatAreNoRegularFileGiveDefaults
                   SettingsFile.PipeAtTheTemporaryDoesNotHoldTheSave)
 murv_windows_skip(engine_packages_installed_package_test InstalledPackagePaths.CacheFolderWithoutLocalAppData)
 # TLS, which the loopback site does not serve in this build (no OpenSSL for Windows).
