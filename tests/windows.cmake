@@ -33,10 +33,10 @@ set(linux_stand_ins
     # Game clients as processes under /proc (platform/windows/processes_test reads tasklist).
     "^engine/game/game_probe_test")
 # The tests that put something where the game search looks on this PC (Steam's registry value,
-# drive C's Games folder) take turns, with the status check among them, which must find nothing
-# there but its own.
+# drive C's Games folder, the Game Center's files in ProgramData) take turns, with the status
+# check among them, which must find nothing there but its own.
 foreach(test base_platform_windows_system_test engine_game_game_folder_windows_test
-             engine_status_status_check_test)
+             engine_game_launcher_files_test engine_status_status_check_test)
   set(MURV_TEST_LOCK_${test} game-search-places)
 endforeach()
 # The cases that need what Wine does not do, a Linux stand-in or Linux's own texts, left out of
@@ -67,10 +67,9 @@ murv_windows_skip(base_file_replace_test ReplaceFile.TemporaryIsMadeAnewWhatever
 murv_windows_skip(engine_status_status_check_test
                   StatusCheck.TheGameCountsAsRunningOnlyBesideAFoundFolder)
 # The drives as folders of a Wine prefix and the native Steam folders in place of the registry; the
-# text rules of these programs run (game_folder_windows_test searches Windows' own drive C and
+# text rules of this program run (game_folder_windows_test searches Windows' own drive C and
 # Steam's registry value).
 murv_windows_skip(engine_game_steam_libraries_test SteamLibrariesTest.*)
-murv_windows_skip(engine_game_launcher_files_test LauncherFilesTest.*)
 # The XDG folders, and variables holding bytes that are not UTF-8: Linux's (Windows' own per-user
 # folders and lone surrogates are tested in platform/windows). A pipe at the settings' names, which
 # Windows keeps apart from files, and a link to /dev/zero, which Wine does not make (the bound on
