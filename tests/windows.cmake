@@ -33,10 +33,10 @@ set(linux_stand_ins
     # Game clients as processes under /proc (platform/windows/processes_test reads tasklist).
     "^engine/game/game_probe_test")
 # The tests that put something where the game search looks on this PC (Steam's registry value,
-# drive C's Games folder) take turns, with the status check among them, which must find nothing
-# there but its own.
+# drive C's Games folder, the Game Center's files in ProgramData) take turns, with the status
+# check among them, which must find nothing there but its own.
 foreach(test base_platform_windows_system_test engine_game_game_folder_windows_test
-             engine_status_status_check_test)
+             engine_game_launcher_files_test engine_status_status_check_test)
   set(MURV_TEST_LOCK_${test} game-search-places)
 endforeach()
 # The cases that need what Wine does not do, a Linux stand-in or Linux's own texts, left out of
@@ -49,8 +49,7 @@ endfunction()
 # pipes under \\.\pipe\, apart from files; its refusal of pipes is tested in platform/windows).
 murv_windows_skip(base_file_kind_test FileKindTest.LinksAreFollowedAndAPipeIsNeitherKind)
 murv_windows_skip(engine_packages_package_meta_test PackageMetaTest.OpenPackageFileFollowsLinks)
-murv_windows_skip(engine_packages_gameface_test GamefaceSearch.FindsPackagesByIdDownToThreeFoldersBelow
-                  GamefaceSearch.FollowsLinksButNotBackUp)
+murv_windows_skip(engine_packages_gameface_test GamefaceSearch.FollowsLinksButNotBackUp)
 # Links to files and to /dev; the named pipe case runs (in \\.\pipe\).
 murv_windows_skip(base_file_text_test FileTextTest.ReadsRegularFilesWithinTheBoundAndNothingElse
                   FileTextTest.EndlessDeviceIsRefusedWithoutReading)
@@ -68,21 +67,19 @@ murv_windows_skip(base_file_replace_test ReplaceFile.TemporaryIsMadeAnewWhatever
 murv_windows_skip(engine_status_status_check_test
                   StatusCheck.TheGameCountsAsRunningOnlyBesideAFoundFolder)
 # The drives as folders of a Wine prefix and the native Steam folders in place of the registry; the
-# text rules of these programs run (game_folder_windows_test searches Windows' own drive C and
+# text rules of this program run (game_folder_windows_test searches Windows' own drive C and
 # Steam's registry value).
 murv_windows_skip(engine_game_steam_libraries_test SteamLibrariesTest.*)
-murv_windows_skip(engine_game_launcher_files_test LauncherFilesTest.*)
 # The XDG folders, and variables holding bytes that are not UTF-8: Linux's (Windows' own per-user
 # folders and lone surrogates are tested in platform/windows). A pipe at the settings' names, which
-# Windows keeps apart from files, and a link to /dev/zero, which Wine does not make.
+# Windows keeps apart from files, and a link to /dev/zero, which Wine does not make (the bound on
+# the settings file's size runs).
 murv_windows_skip(engine_status_settings_test SettingsFolder.FollowsTheRoamingDataFolder
-                  SettingsFile.SettingsThatAreNoSmallRegularFileGiveDefaults
+                  SettingsFile.SettingsThatAreNoRegularFileGiveDefaults
                   SettingsFile.PipeAtTheTemporaryDoesNotHoldTheSave)
 murv_windows_skip(engine_packages_installed_package_test InstalledPackagePaths.CacheFolderWithoutLocalAppData)
-# A variable holding bytes that are not UTF-8, again; and TLS, which the loopback site does not
-# serve in this build (no OpenSSL for Windows).
-murv_windows_skip(engine_site_site_api_test SiteApi.BaseAddressComesFromTheEnvironmentWithoutTrailingSlashes
-                  SiteApi.HttpsOnlyFollowsTheBaseAddress)
+# TLS, which the loopback site does not serve in this build (no OpenSSL for Windows).
+murv_windows_skip(engine_site_site_api_test SiteApi.HttpsOnlyFollowsTheBaseAddress)
 # TLS again; and a stop during a name lookup, whose fixture (tests/support/stalled_lookup.h) is a
 # Linux library that takes the place of the C library's getaddrinfo, while Windows looks names up
 # in its own DLLs. The stop itself is the same code on both systems (CURLOPT_QUICK_EXIT).

@@ -59,10 +59,29 @@ TEST(ScanDrivePaths, FindsGameFolderPathsInLauncherTexts) {
   }
 }
 
+// The launcher files in a temporary folder and the games they name on drive C: a drive of the Wine
+// PC here, Windows' own drive C there, where the folders that the cases write are the fixture's
+// and go with it. Each system takes only one of the two.
 class LauncherFilesTest : public test::TempDirTest {
  protected:
+#ifdef _WIN32
+  LauncherFilesTest() {
+    for (const test::DriveCFolder* folder : {&games_, &eu_, &na_, &game_center_data_}) {
+      EXPECT_FALSE(std::filesystem::exists(folder->path())) << "drive C has " << folder->path();
+    }
+  }
+#endif
+
   test::WineMachine machine_{temp_.path()};
+#ifdef _WIN32
+  std::filesystem::path c_ = L"C:\\";
+  const test::DriveCFolder games_{c_ / "Games"};
+  const test::DriveCFolder eu_{c_ / "World_of_Tanks_EU"};
+  const test::DriveCFolder na_{c_ / "World_of_Tanks_NA"};
+  const test::DriveCFolder game_center_data_{c_ / "ProgramData" / "Wargaming.net"};
+#else
   std::filesystem::path c_ = machine_.add_drive('C');
+#endif
   std::filesystem::path game_center_ = temp_ / "ProgramData" / "Wargaming.net" / "GameCenter";
 
   Paths scan(const std::filesystem::path& folder) const {

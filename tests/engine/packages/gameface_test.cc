@@ -29,11 +29,13 @@ class GamefaceSearch : public test::TempDirTest {
   }
 
   // The found packages as "<path below the mods folder> <version>", sorted: the listing order
-  // is the file system's.
+  // is the file system's. The path is written with "/" on every system (Windows' own separator
+  // is "\").
   std::vector<std::string> found() const {
     std::vector<std::string> lines;
     for (const GamefacePackage& package : find_gameface_packages(mods_)) {
-      lines.push_back(package.path.lexically_relative(mods_).string() + " " + package.version);
+      lines.push_back(package.path.lexically_relative(mods_).generic_string() + " " +
+                      package.version);
     }
     std::sort(lines.begin(), lines.end());
     return lines;

@@ -11,6 +11,7 @@
 
 #include "base/platform/files.h"
 #include "base/platform/processes.h"
+#include "base/text.h"
 #include "engine/self_update/executable_swap.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for_file.h"
@@ -33,24 +34,27 @@ std::string let_run(const fs::path& record) {
   return test::read_all(record);
 }
 
-TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
-  const test::TempDir temp;
+// Swaps the executable of a running copy of the application, with everything in the folder
+// `below` of `temp`: the executable, the local data and the records that the copies write, whose
+// paths they read from the environment.
+void swap_the_running_executable(const test::TempDir& temp, const fs::path& below) {
+  const fs::path folder = temp / below;
   const std::string program = test::read_all(MURV_FAKE_APP);
   // A program runs with bytes after its end: a build of its own digest that behaves as this one.
   // The same bytes would be no update.
   const std::string new_program = program + "a newer build";
-  const fs::path exe = temp.write("apps/murv-updater.exe", program);
+  const fs::path exe = temp.write(below / "apps" / "murv-updater.exe", program);
   const UpdateFiles files = update_files(exe);
-  test::ScopedEnv local("LOCALAPPDATA", (temp / "local").string());
+  test::ScopedEnv local("LOCALAPPDATA", path_text(folder / "local"));
 
   // The running version: started from the executable's path, waiting on its own record.
-  const fs::path first_record = temp / "first";
+  const fs::path first_record = folder / "first";
   {
-    test::ScopedEnv record("MURV_FAKE_APP_RECORD", first_record.string());
+    test::ScopedEnv record("MURV_FAKE_APP_RECORD", path_text(first_record));
     ASSERT_TRUE(platform::start_detached(exe, {}));
   }
-  const fs::path second_record = temp / "second";
-  test::ScopedEnv record("MURV_FAKE_APP_RECORD", second_record.string());
+  const fs::path second_record = folder / "second";
+  test::ScopedEnv record("MURV_FAKE_APP_RECORD", path_text(second_record));
 
   // Windows lets nobody delete or overwrite a running program's file, only rename it.
   EXPECT_EQ(platform::classify_io_error(platform::remove_file(exe)),
@@ -75,6 +79,18 @@ TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
   EXPECT_FALSE(fs::exists(files.old_file));
   EXPECT_FALSE(fs::exists(files.new_file));
   EXPECT_TRUE(test::read_all(exe) == new_program);
+}
+
+TEST(WindowsAppUpdate, SwapsTheRunningExecutableAndTheNewOneRemovesTheOld) {
+  const test::TempDir temp;
+  swap_the_running_executable(temp, "updater");
+}
+
+// A user's folders may well have Cyrillic names, which the system's narrow code page cannot
+// spell: the paths must pass as Unicode from end to end.
+TEST(WindowsAppUpdate, SwapsInAFolderWithCyrillicLetters) {
+  const test::TempDir temp;
+  swap_the_running_executable(temp, L"Оновлення");
 }
 
 }  // namespace

@@ -33,7 +33,11 @@ TEST(SiteApi, BaseAddressComesFromTheEnvironmentWithoutTrailingSlashes) {
       {std::nullopt, BUILT_IN, true},
       {"", BUILT_IN, true},
       {"///", BUILT_IN, true},
+#ifndef _WIN32
+      // Bytes that are not UTF-8, which only this system's environment can hold: Windows keeps
+      // its variables as UTF-16 (a lone surrogate there is tested with the platform layer).
       {"\xFF\xFE", BUILT_IN, true},
+#endif
       {"http://127.0.0.1:8080//", "http://127.0.0.1:8080", false},
       {"https://example.test/v1/", "https://example.test/v1", true},
       // The switch follows the scheme as the client reads the address: in any case, and with the

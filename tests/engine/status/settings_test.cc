@@ -76,9 +76,9 @@ TEST_F(SettingsFile, UnreadableFileGivesDefaults) {
   EXPECT_EQ(load_settings(), Settings{});
 }
 
-// A file that is no regular file, or one far larger than any settings record, reads as defaults at
-// once: neither a pipe nor an endless device holds the load.
-TEST_F(SettingsFile, SettingsThatAreNoSmallRegularFileGiveDefaults) {
+// A file that is no regular file reads as defaults at once: neither a pipe nor an endless device
+// holds the load.
+TEST_F(SettingsFile, SettingsThatAreNoRegularFileGiveDefaults) {
   fs::create_directories(file().parent_path());
   {
     const test::NamedPipe pipe(file());
@@ -88,7 +88,10 @@ TEST_F(SettingsFile, SettingsThatAreNoSmallRegularFileGiveDefaults) {
   }
   fs::create_symlink("/dev/zero", file());
   EXPECT_EQ(load_settings(), Settings{});
-  fs::remove(file());
+}
+
+// A file far larger than any settings record reads as defaults, however valid its text.
+TEST_F(SettingsFile, SettingsFarLargerThanAnyRecordGiveDefaults) {
   // Valid JSON of a little over a mebibyte: a record padded with blanks.
   write_file("{\"soundEnabled\": false" + std::string(1 << 20, ' ') + "}");
   EXPECT_EQ(load_settings(), Settings{});
