@@ -752,6 +752,95 @@ TEST(PageScript, OutsideTextsKeepThePagesWordsAndLayoutInPlace) {
   });
 }
 
+// The account card of an account that is not bound, with the mod's code of `length` characters.
+// A code from a mod's own file may be as long as a UUID or longer: the chip gives way before the
+// account line and the bind button, which is the one action of that state.
+TEST(PageScript, LongModCodeLeavesTheAccountLineReadableAndTheBindButtonInTheCard) {
+  const std::string long_nickname = "Дуже_довгий_нікнейм_гравця_що_не_вміщається_в_рядок";
+  const struct {
+    std::size_t length;
+    std::string nickname;
+    // Whether the account line shows whole, and whether the chip shows the whole code.
+    bool line_whole;
+    bool code_whole;
+  } rows[] = {
+      {3, "Streamer", true, true},
+      {36, "Streamer", true, false},
+      {56, "Streamer", true, false},
+      {56, long_nickname, false, false},
+  };
+  ScriptedCommands commands;
+  commands.script("get_status", {resolve_with(base_status())});
+  run_subscribed_page(commands, [&](AppDriver& driver) {
+    for (const auto& row : rows) {
+      std::string code;
+      while (code.size() < row.length) {
+        code += "3f2a9c1e-7b4d-4e8a-9c6f-";
+      }
+      code.resize(row.length);
+      const std::string name = std::to_string(row.length) + "-character code" +
+                               (row.line_whole ? "" : " beside a long nickname");
+      ASSERT_TRUE(driver.app().emit("status", status_with({{"accountState", "unlinked"},
+                                                           {"nickname", row.nickname},
+                                                           {"clientCode", code}})))
+          << name;
+      ASSERT_TRUE(page_says(driver, "account-line", row.nickname + ": не привʼязано")) << name;
+      Result<json> card = driver.js(R"(
+        await document.fonts.ready;
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const byId = (id) => document.getElementById(id);
+        const card = byId('account').getBoundingClientRect();
+        const inCard = (box) => box.left >= card.left && box.right <= card.right &&
+                                box.top >= card.top && box.bottom <= card.bottom;
+        const line = byId('account-line');
+        const chip = byId('account-code');
+        const bind = byId('btn-link').getBoundingClientRect();
+        // The element that cuts the code: the chip or an element inside it that clips.
+        const cutter = [chip, ...chip.querySelectorAll('*')].find(
+            (el) => getComputedStyle(el).overflowX !== 'visible') ?? chip;
+        const style = getComputedStyle(cutter);
+        const inner = cutter.getBoundingClientRect().width -
+            ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
+                .reduce((sum, side) => sum + parseFloat(style[side]), 0);
+        // The room inside it, counted in the code's characters as wide as its first nine are.
+        const code = document.createTreeWalker(chip, NodeFilter.SHOW_TEXT).nextNode();
+        const nine = document.createRange();
+        nine.setStart(code, 0);
+        nine.setEnd(code, Math.min(9, code.length));
+        const room = inner / (nine.getBoundingClientRect().width / Math.min(9, code.length));
+        return {
+          bindInCard: inCard(bind) && bind.width > 0,
+          lineWidth: line.getBoundingClientRect().width,
+          lineWhole: line.scrollWidth <= line.clientWidth,
+          chipInCard: inCard(chip.getBoundingClientRect()),
+          chipText: chip.textContent,
+          codeWhole: cutter.scrollWidth <= cutter.clientWidth,
+          cut: [style.textOverflow, style.whiteSpace],
+          room: Math.round(room * 10) / 10,
+          scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+        };)");
+      ASSERT_TRUE(card) << name << ": " << card.error();
+      EXPECT_EQ((*card)["bindInCard"], true) << name << ": the bind button leaves the card";
+      EXPECT_GE((*card)["lineWidth"].get<double>(), 80) << name << ": the account line";
+      EXPECT_EQ((*card)["lineWhole"], row.line_whole) << name << ": the account line";
+      EXPECT_EQ((*card)["chipInCard"], true) << name << ": the code chip leaves the card";
+      EXPECT_EQ((*card)["chipText"], code) << name << ": the chip holds the whole code";
+      EXPECT_EQ((*card)["codeWhole"], row.code_whole) << name << ": the code in the chip";
+      if (!row.code_whole) {
+        EXPECT_EQ((*card)["cut"], json({"ellipsis", "nowrap"})) << name << ": the cut code";
+        // The beginning of the code shows: its first eight characters and the ellipsis after them.
+        EXPECT_GE((*card)["room"].get<double>(), 9) << name << ": the chip's room in characters";
+      }
+      EXPECT_EQ((*card)["scroll"], json({480, 400})) << name;
+      if (row.length == 56) {
+        Result<std::pair<int, int>> size = driver.save_screenshot(
+            std::string("page-long-mod-code") + (row.line_whole ? "" : "-long-nickname") + ".png");
+        ASSERT_TRUE(size) << name << ": " << size.error();
+      }
+    }
+  });
+}
+
 TEST(PageScript, RenderKeepsTheNodesOfTextsThatItDoesNotChange) {
   const json alarm = status_with({{"stream", stream(true, 3, 660, 700, json{"Вебкам", "Донат"})}});
   ScriptedCommands commands;

@@ -149,6 +149,21 @@ class XWindows {
     return false;
   }
 
+  // Where the process's shown window lies on the screen; none when it shows no window. The test's
+  // server has no window manager, so a top-level window's place is its place on the root.
+  [[nodiscard]] std::optional<XRectangle> shown_bounds(pid_t pid) const {
+    for (const Window window : of_process(pid)) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display_, window, &attributes) != 0 &&
+          attributes.map_state == IsViewable) {
+        return XRectangle{static_cast<short>(attributes.x), static_cast<short>(attributes.y),
+                          static_cast<unsigned short>(attributes.width),
+                          static_cast<unsigned short>(attributes.height)};
+      }
+    }
+    return std::nullopt;
+  }
+
   // From now on, remembers every top-level window that the X server maps (shows).
   void watch_maps() {
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);

@@ -330,6 +330,37 @@ TEST_F(Executable, ThePagesMainButtonInstallsTheModAndASwitchWritesTheSettings) 
   EXPECT_TRUE(app->running());
 }
 
+// A mod's code as long as a UUID and more, of an account that is not bound: the page's bind
+// button, the one action of that state, stays in the window where the pointer reaches it, and a
+// screen reader still reads the whole code.
+TEST_F(Executable, ALongModCodeLeavesTheBindButtonInTheWindow) {
+  const std::string code = "3f2a9c1e-7b4d-4e8a-9c6f-0d5b8e2a1c47-5e9f3a7b2c8d4e6f1a0";
+  ASSERT_EQ(code.size(), 56U);
+  game_ = test::add_game_on_drive(machine_, code);
+  install_packages();
+  site_.on(test::LINK_PATH, test::json_reply(R"({"linked":false})"));
+  const auto app = start();
+  ASSERT_TRUE(wait_for_window(*app, true));
+  ASSERT_TRUE(wait_for_page_status());
+  const test::AccessiblePage page(app->pid());
+  std::optional<test::PageElement> last;
+  const std::optional<test::PageElement> bind =
+      page.wait_for("btn-link", named("Привʼязати"), &last);
+  ASSERT_TRUE(bind) << (last ? last->name : "no bind button");
+  const std::optional<XRectangle> window = x_.shown_bounds(app->pid());
+  ASSERT_TRUE(window);
+  const AtspiRect& button = bind->bounds;
+  EXPECT_GE(button.x, window->x);
+  EXPECT_GE(button.y, window->y);
+  EXPECT_LE(button.x + button.width, window->x + window->width) << "the bind button's right edge";
+  EXPECT_LE(button.y + button.height, window->y + window->height);
+  const std::optional<test::PageElement> chip = page.element("account-code");
+  ASSERT_TRUE(chip);
+  EXPECT_EQ(chip->text, code);
+  EXPECT_TRUE(
+      x_.save_window_image(app->pid(), test::artifact_path("executable-long-mod-code.png")));
+}
+
 // A site that names a "version" of a megabyte cannot make the settings unreadable: the reply is
 // refused, the settings file stays small with tray mode on, the tray icon stays, and the user can
 // quit from its menu. The reply stays within the record's body bound, so that the version's own
