@@ -56,8 +56,8 @@ struct Transfer {
   std::string location;  // the Location of the head being read, as UTF-8 text
   std::optional<std::uint64_t> content_length;  // as the head being read announced it
   bool final_head = false;                      // the completed head is the reply's own
-  bool stopped_at_head = false;
-  bool too_large = false;  // the body was refused for its length, announced or read
+  bool failure_status = false;  // the reply's status is no success: its body is not read
+  bool too_large = false;       // the body was refused for its length, announced or read
   std::string body;
   // Kept over the whole transfer:
   CURL* handle = nullptr;
@@ -179,7 +179,7 @@ void on_head_end(Transfer& t) {
     return;
   }
   if (!is_success_status(t.status)) {
-    t.stopped_at_head = true;
+    t.failure_status = true;
   } else if (t.content_length && *t.content_length > t.body_limit) {
     t.too_large = true;
   } else if (t.content_length) {
@@ -218,7 +218,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     on_head_end(t);
     // Returning short stops the transfer: the body of a failed reply is never used, and one
     // announced longer than the bound is not read.
-    return t.stopped_at_head || t.too_large ? 0 : length;
+    return t.failure_status || t.too_large ? 0 : length;
   }
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) {
@@ -263,7 +263,7 @@ std::expected<HttpReply, HttpFailure> classify(CURLcode code, CURL* handle, cons
     return std::unexpected(HttpFailure{HttpStage::Body, std::string(BODY_ERROR)});
   }
   if (t.final_head) {
-    if (t.stopped_at_head) {
+    if (t.failure_status) {
       return HttpReply{t.status, {}};
     }
     if (t.too_large) {

@@ -79,17 +79,22 @@ std::string display_text(std::string_view bytes) {
 std::string bounded_display_text(std::string_view bytes, std::size_t max_bytes) {
   // Each byte gives at least one byte of display text, so nothing past the bound and one
   // character more can reach the result: a megabyte from the site is not made over whole.
-  std::string text = display_text(bytes.substr(0, max_bytes + 4));
+  const std::size_t read = max_bytes < bytes.size() ? max_bytes + 4 : bytes.size();
+  std::string text = display_text(bytes.substr(0, read));
   if (text.size() <= max_bytes) {
     return text;
   }
-  std::size_t cut = max_bytes - ELLIPSIS.size();
+  // A bound too small for the ellipsis keeps what fits of the text, unmarked.
+  const bool marked = max_bytes >= ELLIPSIS.size();
+  std::size_t cut = marked ? max_bytes - ELLIPSIS.size() : max_bytes;
   // Back to the first byte of the character that would be split.
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
     --cut;
   }
   text.resize(cut);
-  text.append(ELLIPSIS);
+  if (marked) {
+    text.append(ELLIPSIS);
+  }
   return text;
 }
 

@@ -23,7 +23,8 @@ namespace murv {
 [[nodiscard]] std::string display_text(std::string_view bytes);
 
 // display_text of the bytes, at most `max_bytes` long: a longer text is cut at a character
-// boundary and ends in "…", the ellipsis counted. `max_bytes` must leave room for the ellipsis.
+// boundary and ends in "…", the ellipsis counted. A bound with no room for the ellipsis keeps
+// only what fits, without it.
 [[nodiscard]] std::string bounded_display_text(std::string_view bytes, std::size_t max_bytes);
 
 }  // namespace murv

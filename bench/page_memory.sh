@@ -3,7 +3,7 @@
 # against the local site stand-in (scripts/site_standin.py) with the account bound and a stream
 # alarm naming three widgets, its main button is pressed through the X server (XTest) until it
 # has checked the status that many times, and the anonymous memory (RssAnon) of its web process
-# is read after the first 1,000 checks and after the last.
+# is read every MURV_BENCH_EVERY checks (default 250).
 #
 #   bench/page_memory.sh [checks]       (default 5000; at least 2000)
 #   MURV_BENCH_ACCESSIBILITY=1 bench/page_memory.sh     the same with a client on the
@@ -13,8 +13,12 @@
 # session bus and scratch HOME. Each press waits for the status check that it starts (seen in
 # the stand-in's request log) and for the button to be free again, so every press is one
 # `get_status` call answered in the page. Each reading follows an idle pause of
-# MURV_BENCH_IDLE seconds (default 10), in which the page's engine collects its garbage. The
-# figure to watch is the growth per 1,000 checks between the 1,000th and the last.
+# MURV_BENCH_IDLE seconds (default 10), in which the page's engine collects its garbage. Even so
+# a single reading moves by 10 MiB or more with what the collector happened to keep, so the
+# difference of two readings says little: the figure to watch is the growth per 1,000 checks as
+# the slope of a least-squares line through every reading from the 1,000th check on, with its
+# 95% interval. The goal is met when the whole interval lies under it, missed when the whole
+# interval lies above it, and otherwise the run cannot tell (run more checks).
 set -euo pipefail
 
 if [ "${1:-}" = "--one" ]; then
@@ -34,6 +38,7 @@ import time
 
 pid, checks, site_log = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 idle = float(os.environ.get("MURV_BENCH_IDLE", "10"))
+every = max(1, int(os.environ.get("MURV_BENCH_EVERY", "250")))
 
 x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
 xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
@@ -193,6 +198,7 @@ start = checks_seen()
 done = 0
 lost = 0
 readings = []
+taken = 0
 began = time.monotonic()
 while done < checks:
     before = checks_seen()
@@ -207,17 +213,34 @@ while done < checks:
     # The check's answer follows its site requests; the next press waits for it.
     time.sleep(0.03)
     pump()
-    if done // 1000 > len(readings):
+    if done >= 1000 and (done // every > taken or done == checks):
+        taken = done // every
         readings.append((done, rss_anon_kib(web)))
         print("after %5d checks: RssAnon %7.1f MiB" % (done, readings[-1][1] / 1024), flush=True)
-if not readings or readings[-1][0] != done:
-    readings.append((done, rss_anon_kib(web)))
-    print("after %5d checks: RssAnon %7.1f MiB" % (done, readings[-1][1] / 1024), flush=True)
-first = readings[0]
-last = readings[-1]
-growth = (last[1] - first[1]) / 1024 / (last[0] - first[0]) * 1000
-print("result %d %d %d %d %.2f %d %.0f" % (first[0], first[1], last[0], last[1], growth, lost,
-                                           time.monotonic() - began), flush=True)
+
+
+def slope_with_interval(points):
+    """The least-squares slope of (checks, MiB) in MiB per 1,000 checks, and the half width of
+    its 95% interval (Student's t for the readings' degrees of freedom)."""
+    n = len(points)
+    xs = [x / 1000 for x, _ in points]
+    ys = [kib / 1024 for _, kib in points]
+    mean_x, mean_y = sum(xs) / n, sum(ys) / n
+    sxx = sum((x - mean_x) ** 2 for x in xs)
+    slope = sum((x - mean_x) * (y - mean_y) for x, y in zip(xs, ys)) / sxx
+    residual = sum((y - mean_y - slope * (x - mean_x)) ** 2 for x, y in zip(xs, ys))
+    freedom = n - 2
+    t95 = {1: 12.71, 2: 4.30, 3: 3.18, 4: 2.78, 5: 2.57, 6: 2.45, 7: 2.36, 8: 2.31, 9: 2.26,
+           10: 2.23, 15: 2.13, 20: 2.09, 30: 2.04}
+    t = t95[max(k for k in t95 if k <= freedom)] if freedom < 60 else 2.0
+    return slope, t * (residual / freedom / sxx) ** 0.5
+
+
+slope, half = slope_with_interval(readings)
+first, last = readings[0], readings[-1]
+print("result %d %d %d %d %.2f %.2f %d %d %.0f" % (first[0], first[1], last[0], last[1], slope, half,
+                                                   len(readings), lost,
+                                                   time.monotonic() - began), flush=True)
 PY
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -229,8 +252,13 @@ cd "$(dirname "$0")/.."
 build=${MURV_BUILD_DIR:-build}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 checks=${1:-5000}
+every=${MURV_BENCH_EVERY:-250}
 if [ "$checks" -lt 2000 ]; then
   echo "at least 2000 checks: the growth is read from the 1,000th on" >&2
+  exit 2
+fi
+if [ $(((checks - 1000) / every)) -lt 3 ]; then
+  echo "MURV_BENCH_EVERY=$every leaves fewer than four readings after the 1,000th check" >&2
   exit 2
 fi
 app=$build/murv-updater
@@ -275,15 +303,18 @@ result=$(env -u DBUS_SESSION_BUS_ADDRESS HOME="$scratch/home" XDG_CONFIG_HOME="$
   XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_STATE_HOME="$scratch/state" \
   XDG_RUNTIME_DIR="$scratch/runtime" MURV_REPORT_LOAD=1 MURV_API_BASE="$api_base" \
   MURV_BENCH_ACCESSIBILITY="${MURV_BENCH_ACCESSIBILITY:-0}" MURV_BENCH_IDLE="${MURV_BENCH_IDLE:-10}" \
+  MURV_BENCH_EVERY="$every" \
   WINEPREFIX="$wine_prefix" \
   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
   bash "$PWD/bench/page_memory.sh" --one "$checks" "$scratch/site.log" "$app" |
   tee /dev/stderr | awk '$1 == "result"')
-read -r _ first_n first_kib last_n last_kib growth lost seconds <<<"$result"
+read -r _ first_n first_kib last_n last_kib growth half count lost seconds <<<"$result"
 echo
-printf 'web process RssAnon: %.1f MiB after %d checks, %.1f MiB after %d\n' \
+printf 'web process RssAnon: %.1f MiB after %d checks, %.1f MiB after %d (%d readings)\n' \
   "$(awk -v k="$first_kib" 'BEGIN { print k / 1024 }')" "$first_n" \
-  "$(awk -v k="$last_kib" 'BEGIN { print k / 1024 }')" "$last_n"
-printf 'growth: %.2f MiB per 1,000 checks (goal: under 1)   %s\n' "$growth" \
-  "$(awk -v g="$growth" 'BEGIN { print (g < 1) ? "within goal" : "OVER GOAL" }')"
+  "$(awk -v k="$last_kib" 'BEGIN { print k / 1024 }')" "$last_n" "$count"
+printf 'growth: %.2f ± %.2f MiB per 1,000 checks (slope, 95%%; goal: under 1)   %s\n' \
+  "$growth" "$half" "$(awk -v g="$growth" -v h="$half" 'BEGIN {
+    if (g + h < 1) print "within goal"; else if (g - h >= 1) print "OVER GOAL";
+    else print "cannot tell: run more checks" }')"
 printf '(%d presses fell on a busy button and were repeated; %d s in all)\n' "$lost" "$seconds"

@@ -45,6 +45,9 @@ UPDATER_DOWNLOAD = "/api/client-mod/updater/download"
 LINK_STATUS = "/api/client-mod/link-status"
 STREAM_HEALTH = "/api/client-mod/stream-health"
 
+# The port of the README's examples.
+DEFAULT_PORT = 8765
+
 DEMO_INGEST_KEY = "demo-ingest-key"
 
 
@@ -201,7 +204,10 @@ def main():
         description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter
     )
     parser.add_argument("scenario", help="the scenario file (JSON)")
-    parser.add_argument("--port", type=int, default=8765, help="0 picks a free port")
+    parser.add_argument(
+        "--port", type=int, default=DEFAULT_PORT,
+        help="the port on 127.0.0.1 (default %d; 0 picks a free port)" % DEFAULT_PORT,
+    )
     parser.add_argument("--demo-game", metavar="FOLDER", help="write a demo game folder there")
     args = parser.parse_args()
 

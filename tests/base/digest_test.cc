@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/platform/files.h"
 #include "tests/support/named_pipe.h"
+#include "tests/support/system_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {
@@ -61,13 +61,8 @@ TEST_F(FileSha256Hex, HashesTheWholeFileAcrossReadBoundaries) {
 
 // What each system says of a missing file and of a folder read as a file: a folder opens here and
 // fails at its first read; Windows refuses to open it (access denied, 5).
-#ifdef _WIN32
-const std::string MISSING_FILE = platform::describe_io_error({2, std::system_category()});
-const std::string FOLDER_READ = platform::describe_io_error({5, std::system_category()});
-#else
-const std::string MISSING_FILE = "No such file or directory (os error 2)";
-const std::string FOLDER_READ = "Is a directory (os error 21)";
-#endif
+const std::string MISSING_FILE = test::missing_file_text();
+const std::string FOLDER_READ = test::folder_as_file_text();
 
 TEST_F(FileSha256Hex, FailuresCarryThePlatformsDescription) {
   EXPECT_EQ(file_sha256_hex(temp_ / "missing.bin"), Result<std::string>(fail(MISSING_FILE)));

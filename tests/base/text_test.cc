@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace murv {
@@ -56,6 +58,13 @@ TEST(BoundedDisplayText, CutsAtACharacterBoundaryWithAnEllipsis) {
       {"Cyrillic, the cut inside a letter", "абвг", 6, "а\u2026"},
       {"a NUL replaced first, then bounded", std::string("a\0", 2), 4, "a\uFFFD"},
       {"long", std::string(10'000'000, 'x'), 64, std::string(61, 'x') + "\u2026"},
+      {"room for the ellipsis alone", "12 KB", 3, "\u2026"},
+      {"no room for the ellipsis", "12 KB", 2, "12"},
+      {"no room for the ellipsis, the cut inside a letter", "aбв", 2, "a"},
+      {"no room for a letter", "абвг", 1, ""},
+      {"no room at all", "12 KB", 0, ""},
+      {"nothing fits, nothing given", "", 0, ""},
+      {"the largest bound", "12 KB", SIZE_MAX, "12 KB"},
   };
   for (const Case& c : cases) {
     const std::string shown = bounded_display_text(c.bytes, c.max);

@@ -229,6 +229,8 @@ class ShippedScenarios(ScenarioCase):
             self.assertIn('"%s"' % key, result.stdout, key)
         for _, path in ENDPOINTS:
             self.assertIn(path, result.stdout)
+        # The README's examples reach the stand-in on its default port.
+        self.assertIn("default 8765", result.stdout)
 
     def test_the_demo_game_is_written_where_the_readme_says(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -13,6 +13,7 @@
 #include "base/platform/files.h"
 #include "base/platform/processes.h"
 #include "tests/support/sleeping_process.h"
+#include "tests/support/system_texts.h"
 #include "tests/support/temp_dir.h"
 #ifndef _WIN32
 #include "tests/support/small_file_system.h"
@@ -33,12 +34,7 @@ std::error_code os_error(int code) {
   return {code, std::system_category()};
 }
 
-// What each system says when a folder holds the name of a file to be created.
-#ifdef _WIN32
-const std::string FOLDER_AT_NEW_FILE = platform::describe_io_error(os_error(80));
-#else
-const std::string FOLDER_AT_NEW_FILE = "Is a directory (os error 21)";
-#endif
+const std::string FOLDER_AT_NEW_FILE = test::folder_at_new_file_text();
 
 TEST(WriteErrorText, AsksToCloseTheGameOnlyForDeniedOrBusyFiles) {
   struct Case {
@@ -51,9 +47,9 @@ TEST(WriteErrorText, AsksToCloseTheGameOnlyForDeniedOrBusyFiles) {
       // errors there.
       {os_error(5), CLOSE_GAME},
       {os_error(32), CLOSE_GAME},
-      {os_error(EACCES), WRITE_FAILED + platform::describe_io_error(os_error(EACCES))},
-      {os_error(EBUSY), WRITE_FAILED + platform::describe_io_error(os_error(EBUSY))},
-      {os_error(112), WRITE_FAILED + platform::describe_io_error(os_error(112))},  // disk full
+      {os_error(EACCES), WRITE_FAILED + test::os_text(EACCES)},
+      {os_error(EBUSY), WRITE_FAILED + test::os_text(EBUSY)},
+      {os_error(112), WRITE_FAILED + test::os_text(112)},  // disk full
 #else
       {os_error(EACCES), CLOSE_GAME},
       {os_error(EPERM), CLOSE_GAME},

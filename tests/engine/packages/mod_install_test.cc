@@ -7,10 +7,10 @@
 
 #include "base/digest.h"
 #include "base/file_replace.h"
-#include "base/platform/files.h"
 #include "engine/packages/builtin_packages.h"
 #include "engine/packages/installed_package.h"
 #include "tests/support/loopback_site.h"
+#include "tests/support/system_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_fixture.h"
 
@@ -375,13 +375,8 @@ TEST_F(ModInstall, AFailedWriteStopsTheLaterSteps) {
   const auto rel = [&](const std::string& name) {
     return (mods() / name).lexically_relative(temp_.path());
   };
-  // What each system says when a folder holds the name of a file to be created.
-#ifdef _WIN32
   const std::string folder_in_the_way =
-      "Не вдалося записати мод: " + platform::describe_io_error({80, std::system_category()});
-#else
-  const std::string folder_in_the_way = "Не вдалося записати мод: Is a directory (os error 21)";
-#endif
+      "Не вдалося записати мод: " + test::folder_at_new_file_text();
   temp_.write(rel("com.murv.client_old.wotmod"), "old");
   temp_.write(rel("libs/gf.wotmod"), test::package_of("net.openwg.gameface", "1.2.1"));
   // The temporary files cannot be made.

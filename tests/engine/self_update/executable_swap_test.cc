@@ -18,6 +18,7 @@
 #include "base/platform/file_lock.h"
 #include "base/platform/files.h"
 #include "tests/support/small_file_system.h"
+#include "tests/support/system_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_for_file.h"
 
@@ -63,22 +64,14 @@ TEST(UpdateFiles, ReplaceTheExecutablesExtension) {
 // program, a missing file.
 #ifdef _WIN32
 constexpr char EXE[] = "apps/murv-updater.exe";
-std::string os_text(int code) {
-  return platform::describe_io_error({code, std::system_category()});
-}
-const std::string FOLDER_AT_NEW_FILE = os_text(80);
-const std::string RENAME_ONTO_FOLDER = os_text(5);
-const std::string NOT_A_PROGRAM = os_text(193);
-const std::string MISSING_FILE = os_text(2);
-const std::string LOCK_FILE_IS_A_FOLDER = os_text(5);
 #else
 constexpr char EXE[] = "apps/murv-updater";
-const std::string FOLDER_AT_NEW_FILE = "Is a directory (os error 21)";
-const std::string RENAME_ONTO_FOLDER = "Is a directory (os error 21)";
-const std::string NOT_A_PROGRAM = "Exec format error (os error 8)";
-const std::string MISSING_FILE = "No such file or directory (os error 2)";
-const std::string LOCK_FILE_IS_A_FOLDER = "Is a directory (os error 21)";
 #endif
+const std::string FOLDER_AT_NEW_FILE = test::folder_at_new_file_text();
+const std::string RENAME_ONTO_FOLDER = test::folder_as_file_text();
+const std::string NOT_A_PROGRAM = test::not_a_program_text();
+const std::string MISSING_FILE = test::missing_file_text();
+const std::string LOCK_FILE_IS_A_FOLDER = test::folder_as_file_text();
 
 class AppUpdate : public test::TempDirTest {
  protected:

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/platform/files.h"
+#include "tests/support/system_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace murv {
@@ -44,13 +44,7 @@ TEST_F(SettingsStoreTest, FailedSaveIsReportedAndKeepsTheFile) {
     settings.autoUpdate = false;
     return true;
   });
-  // The system's access denied: EACCES here, error 5 on Windows.
-#ifdef _WIN32
-  const std::string denied = platform::describe_io_error({5, std::system_category()});
-#else
-  const std::string denied = "Permission denied (os error 13)";
-#endif
-  EXPECT_EQ(result, Result<Settings>(fail(denied)));
+  EXPECT_EQ(result, Result<Settings>(fail(test::access_denied_text())));
   EXPECT_TRUE(store_.load().autoUpdate);
 }
 

@@ -11,9 +11,9 @@
 
 #include "base/file_replace.h"
 #include "base/file_text.h"
-#include "base/platform/files.h"
 #include "engine/status/settings_store.h"
 #include "tests/support/named_pipe.h"
+#include "tests/support/system_texts.h"
 #include "tests/support/temp_dir.h"
 #ifndef _WIN32
 #include "tests/support/small_file_system.h"
@@ -37,18 +37,9 @@ constexpr std::string_view DEFAULT_FILE =
 
 // What each system says of a save refused: a read-only file, a folder to be made below a file, a
 // folder at the file's name.
-#ifdef _WIN32
-std::string os_text(int code) {
-  return platform::describe_io_error({code, std::system_category()});
-}
-const std::string READ_ONLY_FILE = os_text(5);
-const std::string FOLDER_BELOW_A_FILE = os_text(3);
-const std::string FOLDER_AT_THE_FILE = os_text(5);
-#else
-const std::string READ_ONLY_FILE = "Permission denied (os error 13)";
-const std::string FOLDER_BELOW_A_FILE = "Not a directory (os error 20)";
-const std::string FOLDER_AT_THE_FILE = "Is a directory (os error 21)";
-#endif
+const std::string READ_ONLY_FILE = test::access_denied_text();
+const std::string FOLDER_BELOW_A_FILE = test::folder_below_a_file_text();
+const std::string FOLDER_AT_THE_FILE = test::folder_as_file_text();
 
 Settings quiet() {
   Settings settings;
