@@ -387,8 +387,10 @@ TEST_F(AutoUpdate, AnotherCopysSwapOfTheSameBuildIsNoHandOverAndNoFailure) {
 
 // The hand-over while the notification service takes the toast and never answers: the old
 // application ends once its short wait for the toast is over, its toast sent but unanswered. A
-// plain toast's wait would keep it twenty times as long; the bound lies halfway between, far
-// above what the short wait and the end take on a loaded machine.
+// plain toast's wait would keep it twenty times as long: the service holds the toast for as long
+// as it runs, so that wait lasts the application's own bound to its end and never less, on any
+// machine. The bound lies halfway between, far above what the short wait and the end take on a
+// loaded machine.
 TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers) {
   notifications_.reset();
   Result<test::BusService> silent = test::start_notification_server({"silent"});
