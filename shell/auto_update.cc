@@ -44,7 +44,9 @@ void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
     status.error = std::move(installed.error());
     return;
   }
-  if (installed->outcome != ModInstallOutcome::InstalledEarlier) {
+  // Only files that this installation wrote are an update, and only a mod package of the
+  // version aimed at makes the toast's words true.
+  if (installed->outcome == ModInstallOutcome::Installed) {
     toast_if_hidden(app, mod_updated_text(installed->version), status.soundEnabled);
   }
   status = check_status(host, limits.check, stop);

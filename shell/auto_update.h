@@ -25,9 +25,12 @@ inline constexpr std::string_view NO_UPDATER_TEXT = "Апку на сайті щ
 
 // With `state` "update" and the game not running: installs the pending update into the game
 // folder of the settings, toasts it while the window is hidden, and replaces the record whole
-// with a second check. A failure becomes the record's `error`. An installation that an
-// overlapping refresh or command made is not toasted again: its own caller tells of it. Once
-// `stop` is requested nothing more is written (the installer's own rule).
+// with a second check. A failure becomes the record's `error`. Only an installation that wrote
+// files, the mod package then in the version it aimed at, is toasted: one that found the files
+// current (the site may have changed since the check) or kept a newer mod says nothing, and an
+// installation that an overlapping refresh or command made is not toasted again, as its own caller
+// tells of it. The second check runs all the same, as the site's answer may have changed since
+// the first. Once `stop` is requested nothing more is written (the installer's own rule).
 void install_pending_mod(const desktop::AppHandle& app, StatusHost& host,
                          const RefreshLimits& limits, Status& status, std::stop_token stop = {});
 

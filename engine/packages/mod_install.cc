@@ -95,6 +95,13 @@ Result<void> remove_replaced_packages(const std::filesystem::path& mods, bool ne
   return {};
 }
 
+// Whether the installed mod package is newer than `version`, as when an installation that fell
+// back to the built-in package leaves a newer one in place.
+bool installed_mod_is_newer(const GameInfo& game, const std::string& version) {
+  const std::optional<std::string> installed = installed_mod_version(game);
+  return installed && compare_versions(*installed, version) > 0;
+}
+
 // True when it wrote the built-in package.
 Result<bool> install_gameface(const std::filesystem::path& mods) {
   const std::vector<GamefacePackage> found = find_gameface_packages(mods);
@@ -163,7 +170,7 @@ Result<ModInstallation> ModInstaller::install_mod(const GameInfo& game, std::sto
       filter_remote_latest(latest ? std::optional<Latest>(std::move(*latest)) : std::nullopt);
   const std::filesystem::path mods = mods_version_dir(game);
 
-  bool wrote = false;
+  bool wrote_mod = false;
   if (mod_needs_update(game, release, digests_)) {
     std::string bytes;
     if (release) {
@@ -174,15 +181,18 @@ Result<ModInstallation> ModInstaller::install_mod(const GameInfo& game, std::sto
     MURV_TRY(ended_by_stop(stop));
     MURV_TRY(write_file_atomic(mods / MOD_PACKAGE_FILE_NAME, bytes_of(bytes)));
     MURV_TRY(remove_replaced_packages(mods, is_current_generation(bytes)));
-    wrote = true;
+    wrote_mod = true;
   }
   MURV_TRY(ended_by_stop(stop));
-  wrote = MURV_TRY(install_gameface(mods)) || wrote;
+  const bool wrote_gameface = MURV_TRY(install_gameface(mods));
 
   std::string version = target_mod_version(release);
-  if (wrote) {
+  if (wrote_mod || wrote_gameface) {
     last_written_ = Written{mods, version};
-    return ModInstallation{std::move(version), ModInstallOutcome::Installed};
+    const ModInstallOutcome outcome = wrote_mod || !installed_mod_is_newer(game, version)
+                                          ? ModInstallOutcome::Installed
+                                          : ModInstallOutcome::GamefaceBesideNewerMod;
+    return ModInstallation{std::move(version), outcome};
   }
   // Files that this installer made current were announced by the caller of the installation
   // that wrote them; a caller whose installation overlapped with that one has nothing to tell.

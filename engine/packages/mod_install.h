@@ -48,8 +48,12 @@ struct ModInstallerOptions {
 
 // What an installation found to do.
 enum class ModInstallOutcome {
-  // It wrote the mod package, the Gameface package or both.
+  // It wrote the mod package, the Gameface package or both, and the mod package is the version
+  // aimed at.
   Installed,
+  // It wrote only the Gameface package: the installed mod package is newer than the version
+  // aimed at and stayed, so the mod was not brought to that version.
+  GamefaceBesideNewerMod,
   // Nothing had to be written: the files were current already.
   AlreadyCurrent,
   // Nothing had to be written because an earlier installation of this installer wrote this

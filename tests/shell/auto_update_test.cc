@@ -124,6 +124,68 @@ TEST_F(AutoUpdate, InstallsThePendingModTellsTheHiddenUserAndReturnsTheSecondChe
   }
 }
 
+// The site changes between the check and the installation's own request for the latest release
+// (a release withdrawn, or a back end that fails it), with the window hidden: the installation
+// writes nothing, or only Gameface beside a mod newer than the built-in version it falls back
+// to. No toast tells of an update, the installed mod stays, and the record returned is the
+// second check's, made after the installation.
+TEST_F(AutoUpdate, TellsOfNoUpdateThatItDidNotMake) {
+  struct Case {
+    const char* name;
+    std::string checked;       // the release that the check sees
+    bool fails_after;          // the site fails from the installation's request on
+    bool with_gameface;        // Gameface is installed beside the mod
+    std::string second_state;  // the state of the second check
+  };
+  const Case cases[] = {
+      {"0.3.5 withdrawn after the check", "0.3.5", false, true, "ok"},
+      {"the site fails after the check", "0.3.5", true, true, "error"},
+      {"only Gameface written beside a newer mod", "0.3.4", true, false, "error"},
+  };
+  const std::string installed = test::package_of("com.murv.client", "0.3.4");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings settings = auto_update_on();
+    settings.soundEnabled = true;
+    std::filesystem::remove_all(game_ / "mods");
+    install_game(settings, c.with_gameface);
+    test::write_file(installed_mod(), installed);
+    offer_mod(c.checked);
+    // The check's link-status reply is held until the site has changed, so the installation's
+    // own request for the latest release sees the change.
+    site_.hold(test::LINK_PATH);
+    const std::size_t latest_before = requests_to(test::LATEST_PATH);
+    const std::size_t link_before = requests_to(test::LINK_PATH);
+    const std::size_t toasts_before = test::toast_bodies().size();
+    run([&](AppDriver& driver) {
+      hide_window(driver);
+      std::thread change([&] {
+        EXPECT_TRUE(test::wait_for([&] { return requests_to(test::LINK_PATH) > link_before; }));
+        if (c.fails_after) {
+          site_.on(test::LATEST_PATH, test::json_reply("", 503));
+        } else {
+          offer_mod("0.3.4");
+        }
+        site_.release(test::LINK_PATH);
+      });
+      const Status status = refresh(driver);
+      change.join();
+      EXPECT_EQ(requests_to(test::LATEST_PATH) - latest_before, 3u)
+          << "the check, the installation and the second check";
+      EXPECT_EQ(status.state, c.second_state);
+      EXPECT_EQ(status.latestVersion, c.fails_after ? *BUILTIN_MOD_VERSION : "0.3.4");
+      EXPECT_EQ(status.installedModVersion, "0.3.4");
+      EXPECT_FALSE(status.gamefaceNeeded);
+      std::vector<std::string> bodies = test::toast_bodies();
+      bodies.erase(bodies.begin(), bodies.begin() + static_cast<long>(toasts_before));
+      EXPECT_EQ(bodies, std::vector<std::string>{});
+      EXPECT_EQ(heard(driver, "play-bell").size(), 0u);
+    });
+    EXPECT_EQ(test::read_all(installed_mod()), installed);
+    EXPECT_EQ(requests_to(test::DOWNLOAD_PATH), 0u);
+  }
+}
+
 TEST_F(AutoUpdate, LeavesTheModWhileTheGameRunsButStillUpdatesTheApplication) {
   offer_mod("0.3.1", offer_executable("0.3.2"));
   install_game(auto_update_on());
@@ -325,8 +387,10 @@ TEST_F(AutoUpdate, AnotherCopysSwapOfTheSameBuildIsNoHandOverAndNoFailure) {
 
 // The hand-over while the notification service takes the toast and never answers: the old
 // application ends once its short wait for the toast is over, its toast sent but unanswered. A
-// plain toast's wait would keep it twenty times as long; the bound lies halfway between, far
-// above what the short wait and the end take on a loaded machine.
+// plain toast's wait would keep it twenty times as long: the service holds the toast for as long
+// as it runs, so that wait lasts the application's own bound to its end and never less, on any
+// machine. The bound lies halfway between, far above what the short wait and the end take on a
+// loaded machine.
 TEST_F(AutoUpdate, HandsOverAtOnceWhileItsToastWaitsForAServiceThatNeverAnswers) {
   notifications_.reset();
   Result<test::BusService> silent = test::start_notification_server({"silent"});

@@ -318,6 +318,15 @@ TEST_F(ModInstall, TellsWhetherItOrAnEarlierInstallationWroteTheFiles) {
   const Result<ModInstallation> other_version = installer_.install_mod(game_);
   ASSERT_TRUE(other_version);
   EXPECT_EQ(other_version->outcome, ModInstallOutcome::AlreadyCurrent);
+
+  // Gameface alone beside the newer mod: the mod is not at the version aimed at.
+  std::filesystem::remove(gameface);
+  const Result<ModInstallation> beside_newer = installer_.install_mod(game_);
+  ASSERT_TRUE(beside_newer) << beside_newer.error();
+  EXPECT_EQ(beside_newer->version, "0.3.9");
+  EXPECT_EQ(beside_newer->outcome, ModInstallOutcome::GamefaceBesideNewerMod);
+  EXPECT_TRUE(std::filesystem::exists(gameface));
+  EXPECT_EQ(test::read_all(installed()), release_);
 }
 
 TEST(ReplacedModPackages, NameRules) {
