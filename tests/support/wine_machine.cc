@@ -37,9 +37,17 @@ void WineMachine::set_env(std::string name, std::optional<std::string> value) {
   env_.push_back(std::make_unique<ScopedEnv>(std::move(name), std::move(value)));
 }
 
+DriveCFolder::DriveCFolder(std::filesystem::path path) : path_(std::move(path)) {
+  std::error_code error;
+  // A folder whose presence cannot be told is not taken as the fixture's either.
+  owned_ = !std::filesystem::exists(path_, error) && !error;
+}
+
 DriveCFolder::~DriveCFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  if (owned_) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
 }
 
 void write_file(const std::filesystem::path& path, std::string_view content) {

@@ -40,11 +40,13 @@ class WineMachine {
 
 // A folder below the root of Windows' own drive C (under Wine, the prefix's drive_c), removed with
 // everything in it when the object goes: where a Windows test puts a game that only the search of
-// the drives finds. The test programs that make one take turns (the ctest resource lock
-// "game-search-places").
+// the drives finds. Only a folder that was not there when the object was made is its own: on a
+// real PC, C:\Games may hold the user's games, so a folder found in place is left as it is (and
+// the test, which checks that it was absent, fails). The test programs that make one take turns
+// (the ctest resource lock "game-search-places").
 class DriveCFolder {
  public:
-  explicit DriveCFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit DriveCFolder(std::filesystem::path path);
   ~DriveCFolder();
   DriveCFolder(const DriveCFolder&) = delete;
   DriveCFolder& operator=(const DriveCFolder&) = delete;
@@ -53,6 +55,7 @@ class DriveCFolder {
 
  private:
   std::filesystem::path path_;
+  bool owned_;
 };
 
 // Writes a complete game root into `folder`: WorldOfTanks.exe (in win64 when asked) and a
