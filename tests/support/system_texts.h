@@ -16,50 +16,39 @@ inline std::string os_text(int code) {
   return platform::describe_io_error({code, std::system_category()});
 }
 
+// Windows' description of its error `windows_code` there, `linux_text` here.
+inline std::string system_text([[maybe_unused]] int windows_code,
+                               [[maybe_unused]] const char* linux_text) {
 #ifdef _WIN32
+  return os_text(windows_code);
+#else
+  return linux_text;
+#endif
+}
+
 // A file that is not there.
 inline std::string missing_file_text() {
-  return os_text(2);
+  return system_text(2, "No such file or directory (os error 2)");
 }
 // A file that the process may not change.
 inline std::string access_denied_text() {
-  return os_text(5);
+  return system_text(5, "Permission denied (os error 13)");
 }
 // A folder at the name of a file that is opened, read, locked or renamed onto.
 inline std::string folder_as_file_text() {
-  return os_text(5);
+  return system_text(5, "Is a directory (os error 21)");
 }
 // A folder at the name of a file that is made anew.
 inline std::string folder_at_new_file_text() {
-  return os_text(80);
+  return system_text(80, "Is a directory (os error 21)");
 }
 // A folder to be made where a file is.
 inline std::string folder_below_a_file_text() {
-  return os_text(3);
+  return system_text(3, "Not a directory (os error 20)");
 }
 // A file started that is no program.
 inline std::string not_a_program_text() {
-  return os_text(193);
+  return system_text(193, "Exec format error (os error 8)");
 }
-#else
-inline std::string missing_file_text() {
-  return "No such file or directory (os error 2)";
-}
-inline std::string access_denied_text() {
-  return "Permission denied (os error 13)";
-}
-inline std::string folder_as_file_text() {
-  return "Is a directory (os error 21)";
-}
-inline std::string folder_at_new_file_text() {
-  return "Is a directory (os error 21)";
-}
-inline std::string folder_below_a_file_text() {
-  return "Not a directory (os error 20)";
-}
-inline std::string not_a_program_text() {
-  return "Exec format error (os error 8)";
-}
-#endif
 
 }  // namespace murv::test
